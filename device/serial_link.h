@@ -1,0 +1,47 @@
+#pragma once
+// One serial port at a time and a millisecond clock with a busy-wait delay.
+// Plain functions over module-wide state; nothing here raises or shows a message:
+// failures show only in the results.
+//
+// Port texts: a PortSpec is the port text, whose colon stands at character 5, 6 or 7,
+// followed directly by the line settings, e.g. "COM4:1000000,N,8,1". Device names of five
+// or six characters get the "\\.\" prefix. How a device name maps to a device on each
+// platform is described in serial_link_posix.cpp and serial_link_win.cpp.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace SerialLink {
+
+// The device name and settings text taken apart from a PortSpec; both empty when the
+// colon stands at none of the positions 5, 6 or 7.
+struct SplitSpec {
+    std::string deviceName;
+    std::string settings;
+};
+SplitSpec SplitPortSpec(const std::string& spec);
+
+// 1 when the device is open and its line settings were applied, else 0.
+std::int32_t OpenPort(const std::string& spec);
+bool SetPortTimeouts(std::int32_t constantMs);
+void ClosePort();
+// The byte 0..255, or -1 when none arrived within the time-outs (or no port is held).
+std::int32_t ReadByte();
+// Writes the bytes before the first zero byte in one write.
+bool SendText(const std::string& text);
+void PurgePort(); // transmit buffer, then receive buffer
+std::int32_t BytesWaiting();
+bool SetDtr(bool on);
+bool SetRts(bool on);
+
+void StartTimeBase();
+double ElapsedMs();
+void DelayMs(double ms); // spins on the clock: no sleeping, no yielding
+
+// Test seam: sees every modem-line request, whether or not the device has the line.
+// `line` is "DTR" or "RTS".
+using ModemLineObserver = std::function<void(const char* line, bool on)>;
+void SetModemLineObserver(ModemLineObserver observer);
+
+} // namespace SerialLink

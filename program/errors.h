@@ -1,0 +1,34 @@
+#pragma once
+// Errors that end a handler. The application shows their message in a message box
+// and goes on; nothing below the window catches them.
+
+#include <stdexcept>
+#include <string>
+
+namespace veltrix {
+
+// A failed strict number conversion: "\"$ZZ\" is an invalid integer".
+class ConversionError : public std::runtime_error {
+public:
+    explicit ConversionError(const std::string& offendingText)
+        : std::runtime_error("\"" + offendingText + "\" is an invalid integer"),
+          text_(offendingText) {}
+    const std::string& offendingText() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// A label number that is not an index of the label table (0 to 255).
+class LabelRangeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A read or write that broke after the file was opened.
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace veltrix

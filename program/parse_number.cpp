@@ -1,0 +1,104 @@
+#include "parse_number.h"
+
+#include "errors.h"
+
+namespace veltrix {
+namespace {
+
+int digitValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 10;
+    return 99;
+}
+
+bool startsWith(const std::string& s, std::size_t at, const char* prefix) {
+    return s.compare(at, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+} // namespace
+
+std::optional<std::int32_t> TryStrToInt(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    unsigned base = 10;
+    if (startsWith(text, i, "0x") || startsWith(text, i, "0X")) {
+        base = 16;
+        i += 2;
+    } else if (i < text.size()) {
+        switch (text[i]) {
+        case '$':
+        case 'x':
+        case 'X':
+            base = 16;
+            ++i;
+            break;
+        case '%':
+            base = 2;
+            ++i;
+            break;
+        case '&':
+            base = 8;
+            ++i;
+            break;
+        default:
+            break;
+        }
+    }
+    if (i >= text.size())
+        return std::nullopt;
+
+    // Decimal allows 2147483648 only when negated; the other bases take any 32-bit pattern.
+    const std::uint64_t limit = base == 10 ? (negative ? 2147483648u : 2147483647u) : 0xFFFFFFFFu;
+    std::uint64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const int d = digitValue(text[i]);
+        if (d >= static_cast<int>(base))
+            return std::nullopt;
+        value = value * base + static_cast<unsigned>(d);
+        if (value > limit)
+            return std::nullopt;
+    }
+    auto bits = static_cast<std::uint32_t>(value);
+    if (negative)
+        bits = 0u - bits;
+    return static_cast<std::int32_t>(bits);
+}
+
+std::int32_t StrToIntDef0(const std::string& text) { return TryStrToInt(text).value_or(0); }
+
+std::int32_t StrToIntStrict(const std::string& text) {
+    if (auto v = TryStrToInt(text))
+        return *v;
+    throw ConversionError(text);
+}
+
+std::uint32_t ParseBinaryDigits(const std::string& digits) {
+    std::uint32_t value = 0;
+    for (char c : digits)
+        value = (value << 1) + (c == '1' ? 1u : 0u);
+    return value;
+}
+
+std::int32_t ParseNumber(const std::string& text) {
+    std::string upper = text;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    if (upper.size() > 2 && upper[0] == '0' && upper[1] == 'X')
+        return StrToIntStrict("$" + upper.substr(2));
+    if (upper.size() > 2 && upper[0] == '0' && upper[1] == 'B')
+        return static_cast<std::int32_t>(ParseBinaryDigits(upper.substr(2)));
+    return StrToIntDef0(upper);
+}
+
+} // namespace veltrix

@@ -1,0 +1,29 @@
+#pragma once
+// Every modal dialog the program shows goes through here, so tests can observe and
+// answer them instead of blocking on a real dialog.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace Dialogs {
+
+struct Hooks {
+    // A message box with the given text; returns when the user has closed it.
+    std::function<void(QWidget* parent, const QString& text)> message;
+    // File dialogs: return the chosen path, or an empty string when cancelled.
+    std::function<QString(QWidget* parent, const QString& presetFileName)> openFile;
+    std::function<QString(QWidget* parent, const QString& presetFileName)> saveFile;
+};
+
+// The hooks in force; tests replace members, and resetHooks() restores the real dialogs.
+Hooks& hooks();
+void resetHooks();
+
+void showMessage(QWidget* parent, const QString& text);
+QString getOpenFileName(QWidget* parent, const QString& presetFileName);
+QString getSaveFileName(QWidget* parent, const QString& presetFileName);
+
+} // namespace Dialogs

@@ -1,0 +1,92 @@
+#pragma once
+// The main window: the listing, the command grid, the file and device buttons.
+// Handlers keep the names of the events they serve; each subsystem's handlers live in
+// their own source file (form1.cpp: editing, form1_files.cpp, form1_device.cpp,
+// form1_simulate.cpp).
+
+#include "program/editor.h"
+#include "program/listing.h"
+#include "program/text_field.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+
+class QTimer;
+class QObject;
+class TForm2;
+namespace Ui {
+class TForm1;
+}
+namespace veltrix {
+class DeviceLink;
+}
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The controls of the stored layout, by their names (ui->Button1, ui->ListBox1, ...).
+    Ui::TForm1* ui;
+
+    // The listing and the shared output line as the logic sees them.
+    veltrix::Listing& listing();
+    veltrix::TextField& edit8();
+
+    // Editing (form1.cpp)
+    void Button1Click(QObject* sender);
+    void ZeileEinfuegen(const std::string& line);
+    void LabelKorrektur();
+    void ListBox1KeyDown(int key);
+
+    // Program files (form1_files.cpp)
+    void Button59Click(); // Open
+    void Button60Click(); // Save
+    void Button61Click(); // New
+
+    // Device link (form1_device.cpp)
+    void FormCreate();
+    void FormClose();
+    void ComboBox1Change();
+    void ComboBox2Change();
+    void Button62Click(); // Run
+    void Button63Click(); // EEPROM
+    void Button64Click(); // Stop
+    void Button65Click(); // Go
+    void Edit9KeyDown(int key);
+    void Edit9Change();
+    void Timer1Timer();
+
+    // Simulator loading (form1_simulate.cpp)
+    void Button66Click();
+
+    // The path last chosen in the open or save dialog.
+    QString CurrentFileName;
+    // Polls the serial port every 10 ms.
+    QTimer* Timer1 = nullptr;
+
+    veltrix::Editor& editor() { return *editor_; }
+    veltrix::DeviceLink& device() { return *device_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class ListBoxListing;
+    class LineEditField;
+
+    std::unique_ptr<ListBoxListing> listing_;
+    std::unique_ptr<LineEditField> edit8_;
+    std::unique_ptr<veltrix::Editor> editor_;
+    std::unique_ptr<veltrix::DeviceLink> device_;
+    std::string BoardName; // the board type as last taken from the board selector
+};
+
+// The two windows, set during start-up.
+extern TForm1* Form1;
+extern TForm2* Form2;
