@@ -77,6 +77,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Creates the device link; form1_device.cpp.
+    void setUpDevice();
+
     class ListBoxListing;
     class LineEditField;
 

@@ -1,0 +1,4 @@
+// Loading the listing into the simulator.
+#include "form1.h"
+
+void TForm1::Button66Click() {}
