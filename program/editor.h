@@ -35,6 +35,9 @@ public:
     // Start-up: the two sentinel lines with the end marker selected, labels 240..255
     // preset to their own numbers, both counters 0.
     void setUp();
+    // The empty program: the two sentinel lines with the end marker selected, both
+    // counters 0. LabelTable keeps its entries.
+    void clearProgram();
 
     // The handler of all 58 command buttons; `tag` is the button's row in CommandTable.
     void Button1Click(int tag, OperandFields& fields);

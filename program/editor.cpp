@@ -1,0 +1,132 @@
+#include "editor.h"
+
+#include "command_table.h"
+#include "errors.h"
+#include "parse_number.h"
+#include "program_line.h"
+#include "text.h"
+
+#include <stdexcept>
+
+namespace veltrix {
+namespace {
+
+// Label numbers index LabelTable; anything else is refused before the table is touched.
+int checkedLabelNumber(std::int64_t number) {
+    if (number < 0 || number > 255)
+        throw LabelRangeError("Label number " + std::to_string(number) + " is outside 0 to 255");
+    return static_cast<int>(number);
+}
+
+// A label or jump line names its label between the "L" and the closing last character.
+int labelNumberIn(const std::string& afterL) {
+    return checkedLabelNumber(StrToIntStrict(dropLastChar(afterL)));
+}
+
+} // namespace
+
+void Editor::setUp() {
+    clearProgram();
+    for (int k = 240; k <= 255; ++k)
+        LabelTable[k] = static_cast<std::uint8_t>(k);
+}
+
+void Editor::clearProgram() {
+    listing_.assign({std::string(StartMarker), std::string(EndMarker)}, 1);
+    NextAddress = 0;
+    LabelCounter = 0;
+}
+
+void Editor::Button1Click(int tag, OperandFields& fields) {
+    if (tag < 0 || tag >= CommandCount)
+        throw std::out_of_range("No command has the tag " + std::to_string(tag));
+    const CommandSpec& command = CommandTable[tag];
+    const int fieldNumber = static_cast<int>(command.kind);
+
+    if (tag == LabelCommandTag) {
+        TextField& edit5 = fields.Edit(5);
+        const int number = checkedLabelNumber((ParseNumber(edit5.text()) & 0xFFFF) + 1);
+        LabelCounter = number;
+        edit5.setText(std::to_string(number));
+        fields.Edit(6).setText(std::to_string(number));
+        ZeileEinfuegen(labelLine(edit5.text()));
+        --NextAddress;
+        // Provisional until the next correction puts the label where it stands.
+        LabelTable[number] = static_cast<std::uint8_t>(NextAddress);
+        return;
+    }
+    if (tag == RemarkCommandTag) {
+        ZeileEinfuegen(std::string(command.CodeText) + std::string(command.Mnemonic) +
+                       fields.Edit(fieldNumber).text());
+        --NextAddress;
+        return;
+    }
+
+    std::string line(command.CodeText);
+    std::string operandText;
+    if (command.kind == OperandKind::None) {
+        line += "00";
+    } else {
+        const std::string text = fields.Edit(fieldNumber).text();
+        const std::int32_t value = ParseNumber(text);
+        if (command.kind == OperandKind::Edit5 || command.kind == OperandKind::Edit6) {
+            line += hexByte(LabelTable[checkedLabelNumber(value)]);
+            operandText = text + ":";
+        } else {
+            line += hexByte(static_cast<std::uint8_t>(value));
+            operandText = text;
+        }
+    }
+    ZeileEinfuegen(line + "  " + std::string(command.Mnemonic) + operandText);
+}
+
+void Editor::ZeileEinfuegen(const std::string& line) {
+    if (closeSimulator)
+        closeSimulator();
+    const int selected = listing_.selectedIndex();
+    if (selected > 0 && selected < listing_.count()) {
+        listing_.insertLine(selected, line);
+        listing_.setTopIndex(listing_.count() - 1);
+    }
+    ++NextAddress;
+    LabelKorrektur();
+}
+
+void Editor::LabelKorrektur() {
+    const int last = listing_.count() - 2;
+
+    std::uint8_t address = 0;
+    for (int i = 1; i <= last; ++i) {
+        const std::string line = listing_.line(i);
+        if (isInstructionLine(line))
+            ++address;
+        if (isLabelLine(line))
+            LabelTable[labelNumberIn(charsFrom(line, 16))] = address;
+    }
+
+    for (int i = 1; i <= last; ++i) {
+        const std::string line = listing_.line(i);
+        const std::int32_t opcode = ParseNumber(leftChars(line, 4));
+        // A Gosub to the fixed addresses 0xF0..0xFF keeps the operand it was composed with.
+        if (opcode < FirstJumpOpcode || opcode > LastJumpOpcode || leftChars(line, 5) == "0x21F")
+            continue;
+        // Without an "L" the whole line is read as the number, and fails.
+        const std::size_t l = line.find('L');
+        const std::string afterL = l == std::string::npos ? line : line.substr(l + 1);
+        const std::uint8_t target = LabelTable[labelNumberIn(afterL)];
+        listing_.setLine(i, leftChars(line, 4) + hexByte(target) + charsFrom(line, 7));
+    }
+}
+
+void Editor::ListBox1KeyDown(int keyCode) {
+    if (closeSimulator)
+        closeSimulator();
+    const int selected = listing_.selectedIndex();
+    if (keyCode != VK_DELETE || selected <= 0 || selected + 1 >= listing_.count())
+        return;
+    listing_.removeLine(selected);
+    listing_.setSelectedIndex(selected);
+    LabelKorrektur();
+}
+
+} // namespace veltrix

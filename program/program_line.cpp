@@ -1,0 +1,24 @@
+#include "program_line.h"
+
+#include "text.h"
+
+namespace veltrix {
+
+std::string labelLine(const std::string& numberText) {
+    return std::string(LineIndent) + "L" + numberText + ":";
+}
+
+bool isInstructionLine(const std::string& line) {
+    return leftChars(line, 2) == "0x";
+}
+
+bool isLabelLine(const std::string& line) {
+    return leftChars(line, 15) == std::string(LineIndent) + "L";
+}
+
+std::string hexByte(std::uint8_t value) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    return {digits[value >> 4], digits[value & 0x0F]};
+}
+
+} // namespace veltrix

@@ -1,0 +1,34 @@
+#pragma once
+// The texts of the listing's lines that are not composed from the command table, and the
+// tests that tell the kinds of line apart. Positions count characters, not bytes.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace veltrix {
+
+// The sentinel lines around the program.
+constexpr std::string_view StartMarker = "        <<<";
+constexpr std::string_view EndMarker = "        >>>";
+
+// Label and remark lines start with this, so no pass takes them for an instruction.
+constexpr std::string_view LineIndent = "              ";
+
+// Opcodes of the jumps: Goto, Gosub, If A=B/A>B/A<B, C*Goto, D*Goto.
+constexpr int FirstJumpOpcode = 0x20;
+constexpr int LastJumpOpcode = 0x26;
+
+// "              L2:" for the label number text "2".
+std::string labelLine(const std::string& numberText);
+
+// An instruction line begins with "0x"; only these take an address.
+bool isInstructionLine(const std::string& line);
+
+// A label line begins with 14 blanks and "L".
+bool isLabelLine(const std::string& line);
+
+// Two upper-case hexadecimal digits.
+std::string hexByte(std::uint8_t value);
+
+} // namespace veltrix
