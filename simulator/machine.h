@@ -21,6 +21,10 @@ struct Machine {
     std::uint8_t AnalogIn0 = 0, AnalogIn1 = 0, AnalogIn2 = 0;
     std::uint8_t InputValue = 0;
     bool StepMode = false;
+
+    // Instructions of the last load (0 to 256). With none there is nothing to run: the
+    // cells would still hold an older program.
+    int InstructionCount = 0;
 };
 
 } // namespace veltrix

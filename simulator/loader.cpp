@@ -1,0 +1,70 @@
+#include "loader.h"
+
+#include "program/listing.h"
+#include "program/parse_number.h"
+#include "program/text.h"
+#include "program/text_field.h"
+
+#include <algorithm>
+#include <string>
+
+namespace veltrix {
+
+namespace {
+
+constexpr int MachineAddresses = 256;
+
+// Byte-wise ordinal: a line counts when its first n characters sort above n blanks.
+bool aboveBlanks(const std::string& line, std::size_t n) {
+    return leftChars(line, n) > std::string(n, ' ');
+}
+
+} // namespace
+
+void LoadProgram(const Listing& listing, TextField& edit8, Machine& machine) {
+    const int last = listing.count() - 2;
+
+    // The count and the loaded lines use different tests; a hand-edited file can make
+    // them differ, so both must fit before anything is touched.
+    int count = 0;
+    int loadable = 0;
+    for (int i = 1; i <= last; ++i) {
+        const std::string line = listing.line(i);
+        if (aboveBlanks(line, 2))
+            ++count;
+        if (aboveBlanks(line, 6))
+            ++loadable;
+    }
+    if (count > MachineAddresses || loadable > MachineAddresses)
+        throw ProgramTooLongError("The program has " + std::to_string(std::max(count, loadable)) +
+                                  " instructions; the simulator holds at most 256. "
+                                  "Nothing was loaded.");
+
+    edit8.setText("p" + std::to_string(count) + "  ");
+    std::string dump;
+    std::uint8_t address = 0;
+    try {
+        for (int i = 1; i <= last; ++i) {
+            const std::string line = listing.line(i);
+            if (!aboveBlanks(line, 6))
+                continue;
+            const std::int32_t word = ParseNumber(leftChars(line, 6));
+            dump += std::to_string(word) + ' ';
+            // Words outside 0..65535 only come from hand-edited files: C++ division
+            // truncates toward zero and the remainder keeps the sign, as intended.
+            machine.OpcodeMemory[address] = static_cast<std::uint8_t>(word / 256);
+            machine.OperandMemory[address] = static_cast<std::uint8_t>(word % 256);
+            ++address;
+        }
+    } catch (...) {
+        edit8.append(dump);
+        throw;
+    }
+    edit8.append(dump);
+
+    machine.LastAddress = static_cast<std::uint8_t>(count - 1);
+    machine.ProgramCounter = 0;
+    machine.InstructionCount = count;
+}
+
+} // namespace veltrix

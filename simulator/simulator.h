@@ -1,0 +1,88 @@
+#pragma once
+// The simulator without its window: the machine, the panel's state and every handler of
+// the simulator window (reset, start/stop, step, the port display, the instruction tick).
+// The window forwards its events here and shows what the SimulatorView calls tell it.
+
+#include "machine.h"
+#include "simulator_view.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace veltrix {
+
+inline constexpr const char* ProgramErrorMessage =
+    "Programmfehler: Es wurde eine Zeile außerhalb des aktuellen Programms aufgerufen";
+inline constexpr const char* DivisionByZeroMessage =
+    "Programmfehler: Division durch 0 (A = A / B mit B = 0)";
+inline constexpr const char* NoProgramMessage =
+    "Kein Programm geladen: das Programm enthält keine Befehle. "
+    "Befehle einfügen und \"simulate\" drücken.";
+
+// The result of the port computation: what PortCheck shows.
+struct PortDisplay {
+    std::uint8_t input = 0;       // pin levels of the input pins
+    std::uint8_t outputHigh = 0;  // output pins driven high
+    std::uint8_t pins = 0;        // becomes PortPins
+    std::array<Rgb, 8> colours{}; // by bit
+};
+
+PortDisplay ComputePortDisplay(const Machine& machine, std::uint8_t panelHigh,
+                               std::uint8_t panelLow);
+
+// The two rows of port check boxes: each box drives one bit high or low, and its
+// partner in the other row is the box of the same bit.
+enum class PanelRow { High, Low };
+struct CheckBoxPairing {
+    int number; // CheckBox<number>
+    PanelRow row;
+    int bit;
+    int partner;
+};
+extern const std::array<CheckBoxPairing, 16> CheckBoxPairs;
+// The entry of CheckBox<number>, 9..24; nullptr for any other number.
+const CheckBoxPairing* FindCheckBox(int number);
+
+// "A = 5   B = 0  C = 0  D = 0  [B+(0)] = 0"
+std::string StatusLine(const Machine& machine);
+
+class Simulator {
+public:
+    explicit Simulator(SimulatorView& view) : view_(view) {}
+
+    Machine machine;
+
+    // Panel state: bit i set while the box of bit i in that row is checked.
+    std::uint8_t PanelHigh = 0;
+    std::uint8_t PanelLow = 0;
+    // Button9: 1 stopped (next click starts), 0 running. Button10: 1 while a step is armed.
+    int Button9Tag = 1;
+    int Button10Tag = 0;
+
+    // The reset: window creation and every start/stop click.
+    void FormCreate();
+    void PortCheck();
+    void Button9Click();
+    void Button10Click(); // also the tick of Timer3
+    void Timer1Timer();   // one instruction
+    void Timer2Timer();   // end of a delay
+    void CheckBoxChange(int number, bool checked);
+    void TrackBarChange(int number, int position);
+
+private:
+    enum class Fault { None, DivisionByZero };
+
+    Fault execute(std::uint8_t opcode, std::uint8_t n);
+    void markLine();
+    void jumpTo(std::uint8_t address) { machine.ProgramCounter = address - 1; }
+    void delay(int milliseconds);
+    void setStopped();
+    void disarmStep();
+    // Stops everything that could tick behind the modal message, then shows it.
+    void halt(const std::string& message);
+
+    SimulatorView& view_;
+};
+
+} // namespace veltrix
