@@ -1,0 +1,68 @@
+#pragma once
+// A stand-in for the board: a pseudo-terminal pair. The program opens the terminal side
+// (devicePath) like any serial port; the board side records every byte with the time it
+// arrived and can answer, flood, or vanish as an unplugged adapter does.
+// Plain C++ and POSIX, no Qt.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <termios.h>
+#include <thread>
+#include <vector>
+
+class FakeBoard {
+public:
+    using Clock = std::chrono::steady_clock;
+    struct Arrival {
+        unsigned char byte;
+        Clock::time_point at;
+    };
+
+    FakeBoard();
+    ~FakeBoard();
+    FakeBoard(const FakeBoard&) = delete;
+    FakeBoard& operator=(const FakeBoard&) = delete;
+
+    // The terminal side, e.g. /dev/pts/7.
+    const std::string& devicePath() const { return devicePath_; }
+    // The terminal settings as the program left them.
+    termios lineSettings() const;
+
+    std::vector<Arrival> arrivals() const;
+    std::string received() const;
+    // Waits until at least `count` bytes have arrived; false if they do not within `limit`.
+    bool waitForBytes(std::size_t count, std::chrono::milliseconds limit) const;
+    void clearReceived();
+    // A board that stops reading lets the program's writes pile up.
+    void pauseReading(bool paused);
+
+    // Sends bytes to the program.
+    void send(const std::string& bytes);
+    // Sends up to `count` bytes without blocking, as many as the terminal takes; returns
+    // how many were taken.
+    std::size_t flood(std::size_t count, char byte = 'x');
+    // The board side closes at once, or as soon as `count` bytes have arrived.
+    void vanish();
+    void vanishAfter(std::size_t count);
+    bool vanished() const;
+
+private:
+    void record();
+    void closeBoardSide(); // with mutex_ held
+
+    int boardFd_ = -1;
+    // Kept open so the board side never sees a hang-up between the program's opens.
+    int terminalFd_ = -1;
+    std::string devicePath_;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable arrived_;
+    std::vector<Arrival> arrivals_;
+    std::size_t vanishAfter_ = 0; // 0: never
+    bool stop_ = false;
+    bool paused_ = false;
+    std::thread reader_;
+};
