@@ -1,0 +1,170 @@
+#include "program_file.h"
+
+#include "errors.h"
+#include "program_line.h"
+#include "text.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace veltrix {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string quoted(const std::string& path) {
+    return "\"" + path + "\"";
+}
+
+// The system's reason for the last failed file operation, if it left one.
+std::string reason(int error) {
+    return error ? ": " + std::error_code(error, std::generic_category()).message() : "";
+}
+
+void setUpOpenedListing(Editor& editor, const std::string& path, std::vector<std::string> body) {
+    std::vector<std::string> lines;
+    lines.reserve(body.size() + 3);
+    lines.push_back(HeaderLine(path));
+    lines.emplace_back(StartMarker);
+    for (std::string& line : body)
+        lines.push_back(std::move(line));
+    lines.emplace_back(EndMarker);
+    const int endMarker = static_cast<int>(lines.size()) - 1;
+    // One replacement: inserting line by line costs too much in a list-box-backed listing.
+    editor.listing().assign(std::move(lines), endMarker);
+    editor.NextAddress = 0;
+    editor.LabelCounter = 0;
+}
+
+} // namespace
+
+std::vector<std::string> programFileLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string line(text.substr(start, end - start));
+        if (charCount(line) >= 2)
+            lines.push_back(std::move(line));
+        start = end;
+        if (start < text.size() && text[start] == '\r')
+            ++start;
+        if (start < text.size() && text[start] == '\n')
+            ++start;
+    }
+    return lines;
+}
+
+std::string programFileText(const std::vector<std::string>& lines) {
+    std::size_t size = 0;
+    for (const std::string& line : lines)
+        size += line.size() + 2;
+    std::string text;
+    text.reserve(size);
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::string HeaderLine(const std::string& path) {
+    const std::size_t folderEnd = path.find_last_of("/\\");
+    return "  " + (folderEnd == std::string::npos ? path : path.substr(folderEnd + 1));
+}
+
+std::vector<std::string> programLinesToSave(const Listing& listing) {
+    std::vector<std::string> lines;
+    const int last = listing.count() - 2;
+    for (int i = 1; i <= last; ++i) {
+        std::string line = listing.line(i);
+        if (line != StartMarker && line != EndMarker)
+            lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+void NewProgram(Editor& editor, OperandFields& fields) {
+    if (editor.closeSimulator)
+        editor.closeSimulator();
+    editor.clearProgram();
+    fields.Edit(5).setText("0");
+    fields.Edit(6).setText("1");
+}
+
+void OpenProgram(Editor& editor, const std::string& path) {
+    const fs::path file = fs::u8path(path);
+    std::error_code ignored;
+    errno = 0;
+    std::ifstream in;
+    // Some systems open a folder for reading and only fail on the first read.
+    if (!fs::is_directory(file, ignored))
+        in.open(file, std::ios::binary);
+    if (!in.is_open()) {
+        const int error = errno;
+        throw FileError("The file " + quoted(path) + " cannot be opened" + reason(error) + ".");
+    }
+    readProgram(editor, in, path);
+}
+
+void readProgram(Editor& editor, std::istream& in, const std::string& path) {
+    // Line by line, so that a read which breaks keeps every character delivered before it
+    // (a block read would drop its whole block).
+    std::string text;
+    std::string piece;
+    for (;;) {
+        std::getline(in, piece);
+        text += piece;
+        if (!in.good())
+            break;
+        text += '\n';
+    }
+
+    if (in.bad()) {
+        // Keep the lines that were read whole; with no line end at all nothing is kept.
+        text.erase(text.find_last_of("\r\n") + 1);
+        setUpOpenedListing(editor, path, programFileLines(text));
+        throw FileError("The file " + quoted(path) + " could not be read to its end.");
+    }
+    setUpOpenedListing(editor, path, programFileLines(text));
+    editor.LabelKorrektur();
+}
+
+std::string saveTemporaryPath(const std::string& path) {
+    return path + ".saving";
+}
+
+void SaveProgram(const Listing& listing, const std::string& path) {
+    const std::string text = programFileText(programLinesToSave(listing));
+    const fs::path target = fs::u8path(path);
+    const fs::path temporary = fs::u8path(saveTemporaryPath(path));
+    std::error_code ignored;
+
+    errno = 0;
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out.is_open()) {
+        const int error = errno;
+        throw FileError("The file " + quoted(path) + " cannot be created" + reason(error) + ".");
+    }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (out.fail()) {
+        const int error = errno;
+        fs::remove(temporary, ignored);
+        throw FileError("The file " + quoted(path) + " could not be written" + reason(error) + ".");
+    }
+
+    std::error_code replaced;
+    fs::rename(temporary, target, replaced);
+    if (replaced) {
+        fs::remove(temporary, ignored);
+        throw FileError("The file " + quoted(path) + " cannot be created: " + replaced.message() +
+                        ".");
+    }
+}
+
+} // namespace veltrix

@@ -1,0 +1,349 @@
+#include "program/errors.h"
+#include "program/program_file.h"
+#include "program/program_line.h"
+
+#include <QtTest>
+
+#include <sstream>
+#include <streambuf>
+
+using namespace veltrix;
+using Lines = std::vector<std::string>;
+
+Q_DECLARE_METATYPE(Lines)
+
+namespace {
+
+const std::string Start(StartMarker);
+const std::string End(EndMarker);
+
+// The five-line program of four instructions and a label, as New and the buttons make it.
+const Lines Example = {"              L1:", "0x2800  A = A + 1", "0x0102  A = 2",
+                       "0x2000  Goto L1:", "0x4900  End"};
+const QByteArray ExampleBytes = "              L1:\r\n"
+                                "0x2800  A = A + 1\r\n"
+                                "0x0102  A = 2\r\n"
+                                "0x2000  Goto L1:\r\n"
+                                "0x4900  End\r\n";
+
+struct Fields : OperandFields {
+    MemoryTextField edits[7];
+    TextField& Edit(int number) override { return edits[number - 1]; }
+};
+
+// Hands out its text, then fails like a file whose read breaks half-way.
+class BreakingBuffer : public std::streambuf {
+public:
+    explicit BreakingBuffer(std::string text) : text_(std::move(text)) {
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::ios_base::failure("the device broke"); }
+
+private:
+    std::string text_;
+};
+
+Lines withSentinels(const Lines& program) {
+    Lines lines{Start};
+    lines.insert(lines.end(), program.begin(), program.end());
+    lines.push_back(End);
+    return lines;
+}
+
+Lines opened(const std::string& name, const Lines& program) {
+    Lines lines = withSentinels(program);
+    lines.insert(lines.begin(), "  " + name);
+    return lines;
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestProgramFile : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+private slots:
+    void splitsTextIntoListingLines_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<Lines>("lines");
+        QTest::newRow("CR LF") << QByteArray("ab\r\ncd\r\n") << Lines{"ab", "cd"};
+        QTest::newRow("LF alone") << QByteArray("ab\ncd\n") << Lines{"ab", "cd"};
+        QTest::newRow("CR alone") << QByteArray("ab\rcd\r") << Lines{"ab", "cd"};
+        QTest::newRow("mixed ends")
+            << QByteArray("ab\rcd\nef\r\ngh") << Lines{"ab", "cd", "ef", "gh"};
+        QTest::newRow("last line without end") << QByteArray("ab\r\ncd") << Lines{"ab", "cd"};
+        QTest::newRow("empty and one-character lines dropped")
+            << QByteArray("\r\nab\r\n\r\nx\r\n \r\ncd\r\n") << Lines{"ab", "cd"};
+        QTest::newRow("LF CR is two line ends") << QByteArray("ab\n\rcd") << Lines{"ab", "cd"};
+        QTest::newRow("empty file") << QByteArray("") << Lines{};
+        QTest::newRow("only line ends") << QByteArray("\r\n\n\r\r\n") << Lines{};
+        QTest::newRow("micro sign alone is one character")
+            << QByteArray("\xc2\xb5\r\n\xc2\xb5s\r\n") << Lines{"\xc2\xb5s"};
+        QTest::newRow("two blanks kept unchanged") << QByteArray("  \r\n") << Lines{"  "};
+        QTest::newRow("a byte-order mark stays in the line") << QByteArray("\xef\xbb\xbf"
+                                                                           "ab\r\n")
+                                                             << Lines{"\xef\xbb\xbf"
+                                                                      "ab"};
+    }
+    void splitsTextIntoListingLines() {
+        QFETCH(QByteArray, text);
+        QFETCH(Lines, lines);
+        QCOMPARE(programFileLines(std::string_view(text.constData(), text.size())), lines);
+    }
+
+    void headerLineNamesTheFileWithoutItsFolder_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("backslash folders") << "C:\\work\\blink.vtrx"
+                                           << "  blink.vtrx";
+        QTest::newRow("slash folders") << "/home/anna/blink.vtrx"
+                                       << "  blink.vtrx";
+        QTest::newRow("both kinds") << "C:/work\\sub/blink.vtrx"
+                                    << "  blink.vtrx";
+        QTest::newRow("no folder") << "blink.vtrx"
+                                   << "  blink.vtrx";
+        QTest::newRow("no extension added") << "/tmp/blink"
+                                            << "  blink";
+    }
+    void headerLineNamesTheFileWithoutItsFolder() {
+        QFETCH(QString, path);
+        QFETCH(QString, header);
+        QCOMPARE(QString::fromStdString(HeaderLine(path.toStdString())), header);
+    }
+
+    void newLeavesTheEmptyProgram() {
+        VectorListing listing(opened("old.vtrx", Example), 3);
+        Editor editor(listing);
+        editor.LabelTable[1] = 7;
+        editor.NextAddress = 9;
+        editor.LabelCounter = 4;
+        int hidden = 0;
+        editor.closeSimulator = [&] { ++hidden; };
+        Fields fields;
+        fields.Edit(5).setText("4");
+        fields.Edit(6).setText("4");
+
+        NewProgram(editor, fields);
+
+        QCOMPARE(listing.lines(), withSentinels({}));
+        QCOMPARE(listing.selectedIndex(), 1);
+        QCOMPARE(editor.NextAddress, 0);
+        QCOMPARE(editor.LabelCounter, 0);
+        QCOMPARE(fields.Edit(5).text(), std::string("0"));
+        QCOMPARE(fields.Edit(6).text(), std::string("1"));
+        QCOMPARE(editor.LabelTable[1], std::uint8_t(7));
+        QCOMPARE(hidden, 1);
+    }
+
+    void savesTheExampleByteForByteAndOpensItAgain() {
+        VectorListing listing(withSentinels(Example), 6);
+        SaveProgram(listing, path("blink.vtrx").toStdString());
+        QCOMPARE(readBytes(path("blink.vtrx")), ExampleBytes);
+        QVERIFY(!QFile::exists(path("blink.vtrx.saving")));
+
+        VectorListing reopened(withSentinels({"0x0101  A = 1"}), 2);
+        Editor editor(reopened);
+        editor.NextAddress = 5;
+        editor.LabelCounter = 3;
+        OpenProgram(editor, path("blink.vtrx").toStdString());
+        QCOMPARE(reopened.lines(), opened("blink.vtrx", Example));
+        QCOMPARE(reopened.selectedIndex(), reopened.count() - 1);
+        QCOMPARE(editor.NextAddress, 0);
+        QCOMPARE(editor.LabelCounter, 0);
+        QCOMPARE(editor.LabelTable[1], std::uint8_t(0));
+    }
+
+    // Open puts the start marker into the program range; Save must not write it back, or
+    // every Open and Save cycle would add one more marker line to the file.
+    void openAndSaveCyclesKeepTheFileAsItWas() {
+        writeBytes(path("cycle.vtrx"), ExampleBytes);
+        VectorListing listing;
+        Editor editor(listing);
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            OpenProgram(editor, path("cycle.vtrx").toStdString());
+            SaveProgram(listing, path("cycle.vtrx").toStdString());
+        }
+        QCOMPARE(readBytes(path("cycle.vtrx")), ExampleBytes);
+    }
+
+    void markerLinesInAFileStillLoad() {
+        writeBytes(path("grown.vtrx"), "        <<<\r\n        <<<\r\n0x4900  End\r\n");
+        VectorListing listing;
+        Editor editor(listing);
+        OpenProgram(editor, path("grown.vtrx").toStdString());
+        QCOMPARE(listing.lines(), opened("grown.vtrx", {Start, Start, "0x4900  End"}));
+
+        SaveProgram(listing, path("grown.vtrx").toStdString());
+        QCOMPARE(readBytes(path("grown.vtrx")), QByteArray("0x4900  End\r\n"));
+    }
+
+    void saveAfterNewWritesAnEmptyFile() {
+        VectorListing listing(withSentinels({}), 1);
+        SaveProgram(listing, path("empty.vtrx").toStdString());
+        QCOMPARE(readBytes(path("empty.vtrx")), QByteArray());
+
+        Editor editor(listing);
+        OpenProgram(editor, path("empty.vtrx").toStdString());
+        QCOMPARE(listing.lines(), opened("empty.vtrx", {}));
+        QCOMPARE(listing.selectedIndex(), 2);
+    }
+
+    void saveReplacesALongerFileWhole() {
+        writeBytes(path("long.vtrx"), ExampleBytes + ExampleBytes);
+        VectorListing listing(withSentinels({"0x4900  End"}), 2);
+        SaveProgram(listing, path("long.vtrx").toStdString());
+        QCOMPARE(readBytes(path("long.vtrx")), QByteArray("0x4900  End\r\n"));
+    }
+
+    void openCorrectsJumpOperands_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<Lines>("program");
+        QTest::newRow("stale operand") << QByteArray("              L1:\r\n0x2005  Goto L1:\r\n")
+                                       << Lines{"              L1:", "0x2000  Goto L1:"};
+        QTest::newRow("LF only, label below")
+            << QByteArray("0x2000  Goto L2:\n0x4A00  Nop\n              L2:\n0x4900  End\n")
+            << Lines{"0x2002  Goto L2:", "0x4A00  Nop", "              L2:", "0x4900  End"};
+        QTest::newRow("CR only, with short lines")
+            << QByteArray("0x4A00  Nop\r\r;\r              L1:\r0x2107  Gosub L1:\r")
+            << Lines{"0x4A00  Nop", "              L1:", "0x2101  Gosub L1:"};
+    }
+    void openCorrectsJumpOperands() {
+        QFETCH(QByteArray, text);
+        QFETCH(Lines, program);
+        writeBytes(path("jumps.vtrx"), text);
+        VectorListing listing;
+        Editor editor(listing);
+        OpenProgram(editor, path("jumps.vtrx").toStdString());
+        QCOMPARE(listing.lines(), opened("jumps.vtrx", program));
+    }
+
+    void microSignSurvivesARoundTrip() {
+        const std::string delay = "0x18FA  Delay \xc2\xb5s = 250";
+        const std::string remark = "              Rem Gr\xc3\xbc\xc3\x9f"
+                                   "e";
+        VectorListing listing(withSentinels({delay, remark}), 3);
+        SaveProgram(listing, path("micro.vtrx").toStdString());
+        QCOMPARE(readBytes(path("micro.vtrx")),
+                 QByteArray::fromStdString(delay + "\r\n" + remark + "\r\n"));
+
+        Editor editor(listing);
+        OpenProgram(editor, path("micro.vtrx").toStdString());
+        QCOMPARE(listing.lines(), opened("micro.vtrx", {delay, remark}));
+    }
+
+    void unreadableFileLeavesTheListingAlone_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << "missing.vtrx";
+        QTest::newRow("a folder") << "folder.vtrx";
+    }
+    void unreadableFileLeavesTheListingAlone() {
+        QFETCH(QString, name);
+        QDir(dir.path()).mkdir("folder.vtrx");
+        VectorListing listing(withSentinels({"0x0101  A = 1"}), 2);
+        Editor editor(listing);
+        editor.NextAddress = 1;
+        const std::string file = path(name).toStdString();
+        try {
+            OpenProgram(editor, file);
+            QFAIL("no error raised");
+        } catch (const FileError& e) {
+            QVERIFY2(std::string(e.what()).find(file) != std::string::npos, e.what());
+        }
+        QCOMPARE(listing.lines(), withSentinels({"0x0101  A = 1"}));
+        QCOMPARE(listing.selectedIndex(), 2);
+        QCOMPARE(editor.NextAddress, 1);
+    }
+
+    // The lines read whole before the break are shown; the correction has not run, so the
+    // stale jump keeps its digits, and the cut-off last line is not shown.
+    void readErrorKeepsTheLinesReadSoFar() {
+        BreakingBuffer buffer("              L1:\r\n0x2005  Goto L1:\r\n0x49");
+        std::istream in(&buffer);
+        VectorListing listing;
+        Editor editor(listing);
+        editor.NextAddress = 3;
+        QVERIFY_THROWS_EXCEPTION(FileError, readProgram(editor, in, "C:\\work\\broken.vtrx"));
+        QCOMPARE(listing.lines(), opened("broken.vtrx", {"              L1:", "0x2005  Goto L1:"}));
+        QCOMPARE(listing.selectedIndex(), 4);
+        QCOMPARE(editor.NextAddress, 0);
+    }
+
+    // A real file whose first read fails: reported, not taken for an empty program.
+    void brokenReadOfARealFileIsReported() {
+#ifdef Q_OS_LINUX
+        VectorListing listing;
+        Editor editor(listing);
+        QVERIFY_THROWS_EXCEPTION(FileError, OpenProgram(editor, "/proc/self/mem"));
+        QCOMPARE(listing.lines(), opened("mem", {}));
+#else
+        QSKIP("needs a file whose read fails");
+#endif
+    }
+
+    void malformedLabelLoadsAllLinesThenReports() {
+        writeBytes(path("bad.vtrx"), "              Lx:\r\n0x2000  Goto L1:\r\n0x4900  End\r\n");
+        VectorListing listing;
+        Editor editor(listing);
+        QVERIFY_THROWS_EXCEPTION(ConversionError,
+                                 OpenProgram(editor, path("bad.vtrx").toStdString()));
+        QCOMPARE(listing.lines(),
+                 opened("bad.vtrx", {"              Lx:", "0x2000  Goto L1:", "0x4900  End"}));
+    }
+
+    // Each save fails before the old file could be touched; it must still be there, whole,
+    // and no temporary file may be left behind. These fail for root as well.
+    void failedSaveKeepsTheOldFile_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("blocker");
+        QTest::newRow("folder is a regular file") << "plain/prog.vtrx"
+                                                  << "";
+        QTest::newRow("a folder holds the temporary name") << "kept.vtrx"
+                                                           << "kept.vtrx.saving";
+        QTest::newRow("the name is a folder") << "folder.vtrx"
+                                              << "";
+    }
+    void failedSaveKeepsTheOldFile() {
+        QFETCH(QString, name);
+        QFETCH(QString, blocker);
+        writeBytes(path("plain"), "not a folder");
+        writeBytes(path("kept.vtrx"), ExampleBytes);
+        QDir(dir.path()).mkdir("folder.vtrx");
+        if (!blocker.isEmpty())
+            QVERIFY(QDir(dir.path()).mkdir(blocker));
+
+        VectorListing listing(withSentinels({"0x4900  End"}), 2);
+        const std::string file = path(name).toStdString();
+        try {
+            SaveProgram(listing, file);
+            QFAIL("no error raised");
+        } catch (const FileError& e) {
+            QVERIFY2(std::string(e.what()).find(file) != std::string::npos, e.what());
+        }
+        QCOMPARE(readBytes(path("kept.vtrx")), ExampleBytes);
+        QCOMPARE(readBytes(path("plain")), QByteArray("not a folder"));
+        QVERIFY(QFileInfo(path("folder.vtrx")).isDir());
+        QVERIFY(!QFileInfo(path(name + ".saving")).isFile());
+        if (!blocker.isEmpty())
+            QVERIFY(QDir(dir.path()).rmdir(blocker));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgramFile)
+#include "test_program_file.moc"
