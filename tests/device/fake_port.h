@@ -7,9 +7,11 @@
 #include "device/serial_link.h"
 #include "device/serial_link_posix.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 class FakePort {
 public:
@@ -37,3 +39,19 @@ public:
 private:
     std::string folder_;
 };
+
+// Bytes the board sent reach the driver's queue a moment later.
+inline bool waitForBytesWaiting(std::int32_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (SerialLink::BytesWaiting() < count) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+inline double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}

@@ -21,24 +21,7 @@ using namespace std::chrono_literals;
 Q_DECLARE_METATYPE(std::string)
 
 namespace {
-
 const std::string Settings = "1000000,N,8,1";
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Received bytes reach the driver's queue a moment after the board sends them.
-bool waitForWaiting(std::int32_t count) {
-    const auto deadline = Clock::now() + 2s;
-    while (SerialLink::BytesWaiting() < count) {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 } // namespace
 
 class TestSerialLink : public QObject {
@@ -206,7 +189,7 @@ private slots:
         FakePort port;
         QCOMPARE(SerialLink::OpenPort("COM4:" + Settings), 1);
         port.board.send(std::string(1, char(byte)));
-        QVERIFY(waitForWaiting(1));
+        QVERIFY(waitForBytesWaiting(1));
         QCOMPARE(SerialLink::ReadByte(), byte);
     }
 
@@ -234,12 +217,12 @@ private slots:
         FakePort port;
         QCOMPARE(SerialLink::OpenPort("COM4:" + Settings), 1);
         port.board.send("12345");
-        QVERIFY(waitForWaiting(5));
+        QVERIFY(waitForBytesWaiting(5));
         QCOMPARE(SerialLink::BytesWaiting(), 5);
         SerialLink::PurgePort();
         QCOMPARE(SerialLink::BytesWaiting(), 0);
         port.board.send("6");
-        QVERIFY(waitForWaiting(1));
+        QVERIFY(waitForBytesWaiting(1));
         QCOMPARE(SerialLink::ReadByte(), int('6'));
     }
 

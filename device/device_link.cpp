@@ -1,0 +1,148 @@
+#include "device_link.h"
+
+#include "serial_link.h"
+#include "settings_file.h"
+
+#include "program/errors.h"
+#include "program/parse_number.h"
+#include "program/text.h"
+
+#include <vector>
+
+namespace veltrix {
+
+namespace {
+constexpr double FlushWaitMs = 1000;
+constexpr double SettleWaitMs = 200; // after the modem lines, before the header
+constexpr int BytesPerTick = 4;
+const std::string CR = "\r";
+} // namespace
+
+std::string CharacterForByte(std::uint8_t byte) {
+    if (byte < 0x80)
+        return std::string(1, static_cast<char>(byte));
+    return {static_cast<char>(0xC0 | (byte >> 6)), static_cast<char>(0x80 | (byte & 0x3F))};
+}
+
+void DeviceLink::openPort() {
+    PortOk = SerialLink::OpenPort(PortSpec);
+}
+
+void DeviceLink::setDtrForBoard() {
+    SerialLink::SetDtr(BoardName == "Pico");
+}
+
+void DeviceLink::ReadSettings() {
+    if (const auto settings = ReadSettingsFile(settingsFile)) {
+        PortName = settings->port;
+        BoardName = settings->board;
+    }
+}
+
+void DeviceLink::OpenAtStart(const std::string& boardText) {
+    SerialLink::StartTimeBase();
+    BoardName = boardText;
+    PortSpec = PortName + LineSettings;
+    openPort();
+    if (PortOk == 0)
+        edit8_.setText("COM error");
+    setDtrForBoard();
+}
+
+void DeviceLink::SelectorChange(const std::string& portText, const std::string& boardText) {
+    PortName = portText;
+    BoardName = boardText;
+    PortSpec = PortName + LineSettings;
+    openPort();
+    edit8_.setText(PortOk != 0 ? "COM open" : "COM error");
+    setDtrForBoard();
+}
+
+void DeviceLink::Close(const std::string& portText, const std::string& boardText) {
+    SerialLink::ClosePort();
+    PortName = portText;
+    BoardName = boardText;
+    WriteSettingsFile(settingsFile, {PortName, BoardName});
+}
+
+void DeviceLink::TransferProgram(const TransferParameters& parameters) {
+    openPort();
+    if (PortOk == 0) {
+        edit8_.setText("COM error");
+        FlushPending = 1;
+        return;
+    }
+    SerialLink::SetDtr(BoardName == "Pico");
+    SerialLink::SetRts(false);
+    SerialLink::DelayMs(SettleWaitMs);
+
+    // Every word is read before the header goes out, so a broken line stops the transfer
+    // before the board hears anything, and the header always counts exactly the words
+    // that follow.
+    std::vector<std::int32_t> words;
+    for (int i = 1; i <= listing_.count() - 2; ++i) {
+        const std::string code = leftChars(listing_.line(i), 6);
+        if (code > std::string(6, ' '))
+            words.push_back(ParseNumber(code));
+    }
+    InstructionCount = static_cast<std::int32_t>(words.size());
+
+    const std::string letter(1, parameters.commandLetter);
+    const std::string count = std::to_string(InstructionCount);
+    edit8_.setText(letter + count + "  ");
+    SerialLink::SendText(letter + count + CR);
+    SerialLink::DelayMs(parameters.headerWaitMs);
+
+    for (const std::int32_t word : words) {
+        const std::string decimal = std::to_string(word);
+        edit8_.append(decimal + " ");
+        SerialLink::DelayMs(parameters.displayWaitMs);
+        SerialLink::SendText(decimal + CR);
+        SerialLink::DelayMs(parameters.wordWaitMs);
+    }
+    FlushPending = 1;
+}
+
+void DeviceLink::Stop() {
+    SerialLink::SendText("I");
+}
+
+void DeviceLink::Go() {
+    SerialLink::SendText("J");
+}
+
+std::optional<std::uint8_t> DeviceLink::SendInputValue(const std::string& edit9Text) {
+    std::int32_t value = 0;
+    try {
+        value = ParseNumber(edit9Text);
+    } catch (const ConversionError&) {
+        return std::nullopt; // a broken hexadecimal number is ignored without a message
+    }
+    SerialLink::SendText(std::to_string(value) + CR);
+    return static_cast<std::uint8_t>(value & 0xFF);
+}
+
+void DeviceLink::Edit9Change(const std::string& edit9Text) {
+    if (!edit9Text.empty() && edit9Text.back() == '\r')
+        edit8_.setText(edit9Text);
+}
+
+void DeviceLink::Timer1Timer() {
+    if (FlushPending == 1) {
+        SerialLink::PurgePort();
+        SerialLink::DelayMs(FlushWaitMs);
+        edit8_.setText("");
+        FlushPending = 0;
+    }
+    for (int pass = 0; pass < BytesPerTick; ++pass) {
+        if (SerialLink::BytesWaiting() <= 0)
+            continue;
+        const std::int32_t byte = SerialLink::ReadByte();
+        if (byte < 0)
+            continue; // the count promised a byte that the read did not deliver
+        const auto b = static_cast<std::uint8_t>(byte);
+        edit8_.append(b == '\r' ? " \r" : CharacterForByte(b));
+    }
+}
+
+} // namespace veltrix

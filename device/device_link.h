@@ -1,0 +1,82 @@
+#pragma once
+// The conversation with the board: the connection that follows the board and port
+// selectors, the transfer of the listing, the run control, the input value and the receive
+// poll. It works on the listing and the output line Edit8; the main window only forwards
+// its events here.
+
+#include "program/listing.h"
+#include "program/text_field.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace veltrix {
+
+// 1,000,000 baud, no parity, 8 data bits, 1 stop bit.
+inline const std::string LineSettings = "1000000,N,8,1";
+inline const std::string SettingsFileName = "Corvel.ini";
+// Key code of Enter in Edit9.
+constexpr int VK_RETURN = 13;
+
+// Run and EEPROM differ only in these; the waits are the protocol's whole flow control.
+struct TransferParameters {
+    char commandLetter;
+    double headerWaitMs;  // after the header
+    double displayWaitMs; // between showing a word in Edit8 and sending it
+    double wordWaitMs;    // after each word
+};
+inline constexpr TransferParameters RunParameters{'p', 1, 1, 1};
+inline constexpr TransferParameters EepromParameters{'e', 20, 0, 10};
+
+class DeviceLink {
+public:
+    DeviceLink(Listing& listing, TextField& edit8) : listing_(listing), edit8_(edit8) {}
+
+    // The connection state.
+    std::string PortName;  // the port selector's text as last taken, e.g. "COM4:"
+    std::string BoardName; // the board selector's text as last taken; "Pico" raises DTR
+    std::string PortSpec;  // PortName followed by LineSettings
+    std::int32_t PortOk = 0;
+    // Set by every Run and EEPROM press; the next poll tick purges and clears Edit8.
+    std::int32_t FlushPending = 0;
+    std::int32_t InstructionCount = 0;
+
+    // Where the settings live; the current directory unless a test says otherwise.
+    std::string settingsFile = SettingsFileName;
+
+    // Start, first step: the remembered port and board texts. A missing file leaves them
+    // as they are; a read error throws FileError.
+    void ReadSettings();
+    // Start, once the selectors show their texts: the time base, the port, DTR.
+    void OpenAtStart(const std::string& boardText);
+    // Either selector changed: reopen with the new texts, "COM open" or "COM error".
+    void SelectorChange(const std::string& portText, const std::string& boardText);
+    // The window closes: close the port, then remember the texts (FileError on failure).
+    void Close(const std::string& portText, const std::string& boardText);
+
+    // Run or EEPROM: reopen the port and send the listing's instruction words. A word
+    // that is no number throws ConversionError before anything is sent.
+    void TransferProgram(const TransferParameters& parameters);
+    void Stop(); // "I"
+    void Go();   // "J"
+    // Enter in Edit9: sends the number and returns its low 8 bits for InputValue; empty,
+    // with nothing sent, when the text is a broken hexadecimal number.
+    std::optional<std::uint8_t> SendInputValue(const std::string& edit9Text);
+    // Edit9 changed: a text ending in CR is mirrored into Edit8.
+    void Edit9Change(const std::string& edit9Text);
+    // Every 10 ms: the flush after a transfer, then at most four received bytes.
+    void Timer1Timer();
+
+private:
+    void openPort();
+    void setDtrForBoard();
+
+    Listing& listing_;
+    TextField& edit8_;
+};
+
+// How a received byte is shown: the character with that code, in UTF-8.
+std::string CharacterForByte(std::uint8_t byte);
+
+} // namespace veltrix

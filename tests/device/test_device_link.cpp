@@ -1,0 +1,534 @@
+// The conversation with the board, without a window: transfers, run control, the input
+// value, the receive poll and the connection settings, against the fake board.
+
+#include "fake_port.h"
+
+#include "device/device_link.h"
+#include "device/serial_link.h"
+#include "program/errors.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fstream>
+#include <sstream>
+
+using namespace std::chrono_literals;
+using veltrix::DeviceLink;
+using Clock = std::chrono::steady_clock;
+using Lines = std::vector<std::string>;
+using ModemCalls = std::vector<std::pair<std::string, bool>>;
+
+Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(Lines)
+Q_DECLARE_METATYPE(ModemCalls)
+
+namespace {
+
+const std::string StartMarker = "        <<<";
+const std::string EndMarker = "        >>>";
+
+// A program with labels, remarks and instructions, as the editor builds it.
+const Lines Program{StartMarker,
+                    "0x0105  A = 5",
+                    "              L1:",
+                    "              Rem count up",
+                    "0x2800  A = A + 1",
+                    "0x18FA  Delay \xC2\xB5s = 250",
+                    "0x2001  Goto L1:",
+                    "0x4900  End",
+                    EndMarker};
+
+std::string fileContent(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void writeFile(const QString& path, const std::string& content) {
+    std::ofstream(path.toStdString(), std::ios::binary) << content;
+}
+
+// Records the modem-line requests while it lives.
+struct ModemLog {
+    ModemCalls calls;
+    ModemLog() {
+        SerialLink::SetModemLineObserver(
+            [this](const char* line, bool on) { calls.emplace_back(line, on); });
+    }
+    ~ModemLog() { SerialLink::SetModemLineObserver(nullptr); }
+};
+
+} // namespace
+
+class TestDeviceLink : public QObject {
+    Q_OBJECT
+
+    veltrix::VectorListing listing;
+    veltrix::MemoryTextField edit8;
+
+    // A link whose port text names the fake board's "COM4:".
+    std::unique_ptr<DeviceLink> connectedLink(const std::string& board = "Nano") {
+        auto link = std::make_unique<DeviceLink>(listing, edit8);
+        link->SelectorChange("COM4:", board);
+        return link;
+    }
+
+private slots:
+    void initTestCase() { SerialLink::StartTimeBase(); }
+    void init() {
+        listing.assign({StartMarker, EndMarker}, 1);
+        edit8.setText("");
+    }
+
+    void transferSendsTheInstructionWords_data() {
+        QTest::addColumn<bool>("eeprom");
+        QTest::addColumn<Lines>("lines");
+        QTest::addColumn<std::string>("bytes");
+        QTest::addColumn<std::string>("shown");
+        QTest::newRow("Run") << false << Program
+                             << std::string("p5\r261\r10240\r6394\r8193\r18688\r")
+                             << std::string("p5  261 10240 6394 8193 18688 ");
+        QTest::newRow("EEPROM") << true << Program
+                                << std::string("e5\r261\r10240\r6394\r8193\r18688\r")
+                                << std::string("e5  261 10240 6394 8193 18688 ");
+        QTest::newRow("no instructions")
+            << false << Lines{StartMarker, "              L1:", "              Rem x", EndMarker}
+            << std::string("p0\r") << std::string("p0  ");
+        QTest::newRow("after Open: header and start marker")
+            << false << Lines{"  prog.txt", StartMarker, "0x0101  A = 1", EndMarker}
+            << std::string("p1\r257\r") << std::string("p1  257 ");
+        // A line from a file that starts with two blanks and a digit is sent, so it is
+        // also counted: the header always announces the words that follow.
+        QTest::newRow("a line sent is a line counted")
+            << false << Lines{StartMarker, "  7", "0x4900  End", EndMarker}
+            << std::string("p2\r7\r18688\r") << std::string("p2  7 18688 ");
+    }
+    void transferSendsTheInstructionWords() {
+        QFETCH(bool, eeprom);
+        QFETCH(Lines, lines);
+        QFETCH(std::string, bytes);
+        FakePort port;
+        auto link = connectedLink();
+        listing.assign(lines, int(lines.size()) - 1);
+        link->TransferProgram(eeprom ? veltrix::EepromParameters : veltrix::RunParameters);
+        QVERIFY(port.board.waitForBytes(bytes.size(), 2s));
+        QCOMPARE(port.board.received(), bytes);
+        QTEST(edit8.text(), "shown");
+        QCOMPARE(link->FlushPending, 1);
+        QCOMPARE(link->PortOk, 1);
+    }
+
+    // Arrival times only ever lag the sending, so each bound is safe to check: the header
+    // comes 200 ms after the modem lines, then every word waits for the waits before it.
+    void noWordArrivesBeforeItsWaits_data() {
+        QTest::addColumn<bool>("eeprom");
+        QTest::addColumn<double>("headerWait");
+        QTest::addColumn<double>("displayWait");
+        QTest::addColumn<double>("wordWait");
+        QTest::newRow("Run") << false << 1.0 << 1.0 << 1.0;
+        QTest::newRow("EEPROM") << true << 20.0 << 0.0 << 10.0;
+    }
+    void noWordArrivesBeforeItsWaits() {
+        QFETCH(bool, eeprom);
+        QFETCH(double, headerWait);
+        QFETCH(double, displayWait);
+        QFETCH(double, wordWait);
+        FakePort port;
+        auto link = connectedLink();
+        Lines lines{StartMarker};
+        for (int i = 0; i < 12; ++i)
+            lines.push_back("0x0101  A = 1");
+        lines.push_back(EndMarker);
+        listing.assign(lines, int(lines.size()) - 1);
+
+        const auto start = Clock::now();
+        link->TransferProgram(eeprom ? veltrix::EepromParameters : veltrix::RunParameters);
+        const std::size_t total = 4 + 12 * 4; // "p12\r" and twelve "257\r"
+        QVERIFY(port.board.waitForBytes(total, 2s));
+
+        double earliest = 200;
+        int message = 0;
+        for (const auto& arrival : port.board.arrivals()) {
+            if (arrival.byte != '\r')
+                continue;
+            const double at = std::chrono::duration<double, std::milli>(arrival.at - start).count();
+            QVERIFY2(at >= earliest, qPrintable(QString("message %1 at %2 ms, not before %3 ms")
+                                                    .arg(message)
+                                                    .arg(at)
+                                                    .arg(earliest)));
+            earliest += (message == 0 ? headerWait : wordWait) + displayWait;
+            ++message;
+        }
+        QCOMPARE(message, 13);
+    }
+
+    void transferWithoutPortShowsComError() {
+        FakePort port;
+        ModemLog log;
+        DeviceLink link(listing, edit8);
+        link.PortSpec = "COM5:" + veltrix::LineSettings;
+        listing.assign(Program, int(Program.size()) - 1);
+        link.TransferProgram(veltrix::RunParameters);
+        QCOMPARE(edit8.text(), std::string("COM error"));
+        QCOMPARE(link.PortOk, 0);
+        QCOMPARE(link.FlushPending, 1);
+        QVERIFY(log.calls.empty());
+    }
+
+    void brokenWordStopsTheTransferBeforeTheHeader() {
+        FakePort port;
+        auto link = connectedLink();
+        listing.assign({StartMarker, "0x0105  A = 5", "0xZZ00  junk", EndMarker}, 3);
+        edit8.setText("before");
+        try {
+            link->TransferProgram(veltrix::RunParameters);
+            QFAIL("no conversion error");
+        } catch (const veltrix::ConversionError& e) {
+            QCOMPARE(std::string(e.what()), std::string("\"$ZZ00\" is an invalid integer"));
+        }
+        QCOMPARE(link->FlushPending, 0);
+        QCOMPARE(edit8.text(), std::string("before"));
+        link->Stop(); // the first thing the board hears
+        QVERIFY(port.board.waitForBytes(1, 2s));
+        QCOMPARE(port.board.received(), std::string("I"));
+    }
+
+    void modemLines_data() {
+        QTest::addColumn<std::string>("board");
+        QTest::addColumn<bool>("dtr");
+        QTest::newRow("Pico") << std::string("Pico") << true;
+        QTest::newRow("Nano") << std::string("Nano") << false;
+        QTest::newRow("Tiny") << std::string("Tiny") << false;
+        QTest::newRow("pico: case counts") << std::string("pico") << false;
+        QTest::newRow("empty") << std::string() << false;
+    }
+    void modemLines() {
+        QFETCH(std::string, board);
+        QFETCH(bool, dtr);
+        FakePort port;
+        DeviceLink link(listing, edit8);
+        {
+            ModemLog log;
+            link.SelectorChange("COM4:", board);
+            QCOMPARE(log.calls, (ModemCalls{{"DTR", dtr}}));
+        }
+        {
+            ModemLog log;
+            link.TransferProgram(veltrix::RunParameters);
+            QCOMPARE(log.calls, (ModemCalls{{"DTR", dtr}, {"RTS", false}}));
+        }
+    }
+
+    void selectorChange_data() {
+        QTest::addColumn<std::string>("portText");
+        QTest::addColumn<std::string>("shown");
+        QTest::addColumn<int>("portOk");
+        QTest::newRow("COM4:") << std::string("COM4:") << std::string("COM open") << 1;
+        QTest::newRow("typing COM4, no colon yet")
+            << std::string("COM4") << std::string("COM error") << 0;
+        QTest::newRow("missing device") << std::string("COM5:") << std::string("COM error") << 0;
+        QTest::newRow("empty") << std::string() << std::string("COM error") << 0;
+    }
+    void selectorChange() {
+        QFETCH(std::string, portText);
+        FakePort port;
+        DeviceLink link(listing, edit8);
+        link.SelectorChange(portText, "Tiny");
+        QTEST(edit8.text(), "shown");
+        QTEST(int(link.PortOk), "portOk");
+        QCOMPARE(link.PortName, portText);
+        QCOMPARE(link.BoardName, std::string("Tiny"));
+        QCOMPARE(link.PortSpec, portText + "1000000,N,8,1");
+    }
+
+    void stopAndGoSendOneLetterEach() {
+        FakePort port;
+        auto link = connectedLink();
+        edit8.setText("shown");
+        link->Stop();
+        link->Go();
+        QVERIFY(port.board.waitForBytes(2, 2s));
+        QCOMPARE(port.board.received(), std::string("IJ"));
+        QCOMPARE(edit8.text(), std::string("shown"));
+        QCOMPARE(link->FlushPending, 0);
+
+        SerialLink::ClosePort();
+        link->Stop(); // no port: nothing visible
+        link->Go();
+        QCOMPARE(edit8.text(), std::string("shown"));
+    }
+
+    void inputValue_data() {
+        QTest::addColumn<std::string>("text");
+        QTest::addColumn<std::string>("bytes");
+        QTest::addColumn<int>("value"); // -1: none
+        QTest::newRow("0x1F") << std::string("0x1F") << std::string("31\r") << 31;
+        QTest::newRow("300 wraps") << std::string("300") << std::string("300\r") << 44;
+        QTest::newRow("-1") << std::string("-1") << std::string("-1\r") << 255;
+        QTest::newRow("abc is 0") << std::string("abc") << std::string("0\r") << 0;
+        QTest::newRow("0b101") << std::string("0b101") << std::string("5\r") << 5;
+        QTest::newRow("broken hex: nothing") << std::string("0xGH") << std::string() << -1;
+    }
+    void inputValue() {
+        QFETCH(std::string, text);
+        QFETCH(std::string, bytes);
+        QFETCH(int, value);
+        FakePort port;
+        auto link = connectedLink();
+        const auto result = link->SendInputValue(text);
+        QCOMPARE(result ? int(*result) : -1, value);
+        link->Stop(); // marks the end of what was sent
+        QVERIFY(port.board.waitForBytes(bytes.size() + 1, 2s));
+        QCOMPARE(port.board.received(), bytes + "I");
+    }
+
+    void inputValueWithoutPortStillCounts() {
+        SerialLink::ClosePort();
+        DeviceLink link(listing, edit8);
+        QCOMPARE(link.SendInputValue("7"), std::optional<std::uint8_t>(7));
+    }
+
+    void edit9Change_data() {
+        QTest::addColumn<std::string>("text");
+        QTest::addColumn<std::string>("shown");
+        QTest::newRow("ends in CR") << std::string("12\r") << std::string("12\r");
+        QTest::newRow("no CR") << std::string("12") << std::string("before");
+        QTest::newRow("CR inside") << std::string("1\r2") << std::string("before");
+        QTest::newRow("empty") << std::string() << std::string("before");
+    }
+    void edit9Change() {
+        QFETCH(std::string, text);
+        DeviceLink link(listing, edit8);
+        edit8.setText("before");
+        link.Edit9Change(text);
+        QTEST(edit8.text(), "shown");
+    }
+
+    void pollShowsFourBytesPerTick() {
+        FakePort port;
+        auto link = connectedLink();
+        edit8.setText("");
+        port.board.send("42\rabc");
+        QVERIFY(waitForBytesWaiting(6));
+        link->Timer1Timer();
+        QCOMPARE(edit8.text(), std::string("42 \ra"));
+        link->Timer1Timer();
+        QCOMPARE(edit8.text(), std::string("42 \rabc"));
+        link->Timer1Timer();
+        QCOMPARE(edit8.text(), std::string("42 \rabc"));
+    }
+
+    void pollShowsEveryByteValue_data() {
+        QTest::addColumn<int>("byte");
+        QTest::addColumn<std::string>("shown");
+        QTest::newRow("0x00") << 0x00 << std::string(1, '\0');
+        QTest::newRow("A") << 0x41 << std::string("A");
+        QTest::newRow("CR as blank and CR") << 13 << std::string(" \r");
+        QTest::newRow("LF") << 10 << std::string("\n");
+        QTest::newRow("0x80") << 0x80 << std::string("\xC2\x80");
+        QTest::newRow("0xB5 micro sign") << 0xB5 << std::string("\xC2\xB5");
+        QTest::newRow("0xFF") << 0xFF << std::string("\xC3\xBF");
+    }
+    void pollShowsEveryByteValue() {
+        QFETCH(int, byte);
+        FakePort port;
+        auto link = connectedLink();
+        edit8.setText("");
+        port.board.send(std::string(1, char(byte)));
+        QVERIFY(waitForBytesWaiting(1));
+        link->Timer1Timer();
+        QTEST(edit8.text(), "shown");
+    }
+
+    // Every byte is shown as the character with its code.
+    void characterForByteIsLatin1() {
+        for (int b = 0; b < 256; ++b) {
+            const QString shown = QString::fromStdString(veltrix::CharacterForByte(uint8_t(b)));
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(int(shown.at(0).unicode()), b);
+        }
+    }
+
+    void pollWithoutPortShowsNothing() {
+        SerialLink::ClosePort();
+        DeviceLink link(listing, edit8);
+        edit8.setText("kept");
+        link.Timer1Timer();
+        QCOMPARE(edit8.text(), std::string("kept"));
+    }
+
+    // The one test that spends the real second of the flush after each kind of press.
+    void flushAfterTransfer() {
+        FakePort port;
+        auto link = connectedLink();
+        listing.assign({StartMarker, "0x0105  A = 5", EndMarker}, 2);
+        link->TransferProgram(veltrix::RunParameters);
+        QCOMPARE(edit8.text(), std::string("p1  261 "));
+        port.board.send("old");
+        QVERIFY(waitForBytesWaiting(3));
+
+        const auto start = Clock::now();
+        link->Timer1Timer();
+        QVERIFY(msSince(start) >= 1000);
+        QCOMPARE(edit8.text(), std::string()); // cleared, and what waited was purged
+        QCOMPARE(link->FlushPending, 0);
+
+        port.board.send("ok");
+        QVERIFY(waitForBytesWaiting(2));
+        link->Timer1Timer();
+        QCOMPARE(edit8.text(), std::string("ok"));
+
+        // A failed open is cleared the same way.
+        link->PortSpec = "COM5:" + veltrix::LineSettings;
+        link->TransferProgram(veltrix::EepromParameters);
+        QCOMPARE(edit8.text(), std::string("COM error"));
+        link->Timer1Timer();
+        QCOMPARE(edit8.text(), std::string());
+    }
+
+    void boardVanishesMidTransfer() {
+        auto port = std::make_unique<FakePort>();
+        auto link = connectedLink();
+        Lines lines{StartMarker};
+        for (int i = 0; i < 20; ++i)
+            lines.push_back("0x0101  A = 1");
+        lines.push_back(EndMarker);
+        listing.assign(lines, int(lines.size()) - 1);
+        port->board.vanishAfter(12);
+
+        link->TransferProgram(veltrix::EepromParameters);
+        QVERIFY(port->board.vanished());
+        QCOMPARE(link->FlushPending, 1);
+        QVERIFY(QString::fromStdString(edit8.text()).startsWith("e20  257 "));
+        link->Timer1Timer(); // purges and reads a port that is gone
+        QCOMPARE(edit8.text(), std::string());
+
+        link->SelectorChange("COM4:", "Nano");
+        QCOMPARE(edit8.text(), std::string("COM error"));
+        port.reset();
+        port = std::make_unique<FakePort>(); // plugged in again
+        link->SelectorChange("COM4:", "Nano");
+        QCOMPARE(edit8.text(), std::string("COM open"));
+        link->Go();
+        QVERIFY(port->board.waitForBytes(1, 2s));
+        QCOMPARE(port->board.received(), std::string("J"));
+    }
+
+    void boardFloods() {
+        FakePort port;
+        auto link = connectedLink();
+        edit8.setText("");
+        QVERIFY(port.board.flood(1 << 20) > 4);
+        QVERIFY(waitForBytesWaiting(5));
+        link->Timer1Timer();
+        QCOMPARE(edit8.text(), std::string("xxxx"));
+        QVERIFY(SerialLink::BytesWaiting() > 0);
+
+        listing.assign({StartMarker, "0x4900  End", EndMarker}, 2);
+        link->TransferProgram(veltrix::RunParameters);
+        QVERIFY(port.board.waitForBytes(9, 2s));
+        QCOMPARE(port.board.received(), std::string("p1\r18688\r"));
+    }
+
+    void settingsRoundTrip() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Corvel.ini");
+        FakePort port;
+        {
+            DeviceLink link(listing, edit8);
+            link.settingsFile = file.toStdString();
+            link.SelectorChange("COM4:", "Pico");
+            link.Close("COM5:", "Tiny");
+            QVERIFY(!SerialLink::SendText("x")); // closed before the file is written
+        }
+        QCOMPARE(fileContent(file), std::string("COM5:\r\nTiny\r\n"));
+        DeviceLink next(listing, edit8);
+        next.settingsFile = file.toStdString();
+        next.ReadSettings();
+        QCOMPARE(next.PortName, std::string("COM5:"));
+        QCOMPARE(next.BoardName, std::string("Tiny"));
+    }
+
+    void readSettings_data() {
+        QTest::addColumn<std::string>("content");
+        QTest::addColumn<std::string>("port");
+        QTest::addColumn<std::string>("board");
+        QTest::newRow("CR LF") << std::string("COM10:\r\nNano\r\n") << std::string("COM10:")
+                               << std::string("Nano");
+        QTest::newRow("LF") << std::string("COM10:\nNano\n") << std::string("COM10:")
+                            << std::string("Nano");
+        QTest::newRow("no last line end")
+            << std::string("COM1:\r\nPico") << std::string("COM1:") << std::string("Pico");
+        QTest::newRow("one line") << std::string("COM4:\r\n") << std::string("COM4:")
+                                  << std::string();
+        QTest::newRow("one line, no end")
+            << std::string("COM4:") << std::string("COM4:") << std::string();
+        QTest::newRow("empty file") << std::string() << std::string() << std::string();
+        QTest::newRow("empty first line")
+            << std::string("\r\nPico\r\n") << std::string() << std::string("Pico");
+        QTest::newRow("lines after the second") << std::string("COM2:\r\nTiny\r\nmore\r\n")
+                                                << std::string("COM2:") << std::string("Tiny");
+        QTest::newRow("blanks kept") << std::string(" COM2: \r\nmy board\r\n")
+                                     << std::string(" COM2: ") << std::string("my board");
+    }
+    void readSettings() {
+        QFETCH(std::string, content);
+        QTemporaryDir dir;
+        writeFile(dir.filePath("Corvel.ini"), content);
+        DeviceLink link(listing, edit8);
+        link.settingsFile = dir.filePath("Corvel.ini").toStdString();
+        link.ReadSettings();
+        QTEST(link.PortName, "port");
+        QTEST(link.BoardName, "board");
+    }
+
+    void missingSettingsFileStartsEmpty() {
+        QTemporaryDir dir;
+        FakePort port;
+        DeviceLink link(listing, edit8);
+        link.settingsFile = dir.filePath("Corvel.ini").toStdString();
+        link.ReadSettings();
+        QCOMPARE(link.PortName, std::string());
+        QCOMPARE(link.BoardName, std::string());
+        link.OpenAtStart("");
+        QCOMPARE(link.PortSpec, std::string("1000000,N,8,1"));
+        QCOMPARE(edit8.text(), std::string("COM error"));
+    }
+
+    void startOpensTheRememberedPort() {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("Corvel.ini"), "COM10:\r\nNano\r\n");
+        FakePort port("ttyS9");
+        ModemLog log;
+        DeviceLink link(listing, edit8);
+        link.settingsFile = dir.filePath("Corvel.ini").toStdString();
+        link.ReadSettings();
+        link.OpenAtStart("Nano");
+        QCOMPARE(link.PortOk, 1);
+        QCOMPARE(link.PortSpec, std::string("COM10:1000000,N,8,1"));
+        QCOMPARE(edit8.text(), std::string()); // no "COM open" at start
+        QCOMPARE(log.calls, (ModemCalls{{"DTR", false}}));
+    }
+
+    void settingsFileErrorsAreReported() {
+        QTemporaryDir dir;
+        DeviceLink link(listing, edit8);
+        // A folder where the file should be: it opens, but cannot be read.
+        QVERIFY(QDir(dir.path()).mkdir("Corvel.ini"));
+        link.settingsFile = dir.filePath("Corvel.ini").toStdString();
+        QVERIFY_THROWS_EXCEPTION(veltrix::FileError, link.ReadSettings());
+
+        link.settingsFile = dir.filePath("missing/Corvel.ini").toStdString();
+        try {
+            link.Close("COM4:", "Pico");
+            QFAIL("no file error");
+        } catch (const veltrix::FileError& e) {
+            QVERIFY(std::string(e.what()).find("Corvel.ini") != std::string::npos);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeviceLink)
+#include "test_device_link.moc"
