@@ -1,0 +1,150 @@
+// Windows backend of SerialLink: the Win32 serial-communication calls on one held handle,
+// and the performance counter for the clock.
+//
+// Device names: a four-character name such as "COM4" is opened as it stands; five- and
+// six-character names come with the "\\.\" device-namespace prefix, without which Windows
+// does not open COM10 and above. Reads and writes are synchronous (no FILE_FLAG_OVERLAPPED).
+
+#include "serial_link.h"
+#include "serial_link_detail.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace SerialLink {
+namespace {
+
+HANDLE PortHandle = INVALID_HANDLE_VALUE;
+// Until StartTimeBase reads the real frequency: a counter of about 1.19 MHz.
+double MsPerTick = 0.000838;
+std::int64_t TimeBaseStart = 0;
+
+bool PortHeld() {
+    return PortHandle != INVALID_HANDLE_VALUE;
+}
+
+// The board protocol needs every byte unchanged and the modem lines under our control
+// alone: the flag word of the control block becomes exactly 1 (fBinary only).
+void SetLineFlags(DCB& dcb) {
+    dcb.fBinary = TRUE;
+    dcb.fParity = FALSE;
+    dcb.fOutxCtsFlow = FALSE;
+    dcb.fOutxDsrFlow = FALSE;
+    dcb.fDtrControl = DTR_CONTROL_DISABLE;
+    dcb.fDsrSensitivity = FALSE;
+    dcb.fTXContinueOnXoff = FALSE;
+    dcb.fOutX = FALSE;
+    dcb.fInX = FALSE;
+    dcb.fErrorChar = FALSE;
+    dcb.fNull = FALSE;
+    dcb.fRtsControl = RTS_CONTROL_DISABLE;
+    dcb.fAbortOnError = FALSE;
+    dcb.fDummy2 = 0;
+}
+
+} // namespace
+
+std::int32_t OpenPort(const std::string& spec) {
+    ClosePort();
+    const SplitSpec split = SplitPortSpec(spec);
+    // Share mode 0: the port is ours alone until ClosePort or the next OpenPort.
+    PortHandle = CreateFileA(split.deviceName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    if (!PortHeld())
+        return 0;
+
+    std::int32_t result = 0;
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    GetCommState(PortHandle, &dcb);
+    // A settings text that does not parse must not be reported as applied: the device would
+    // keep whatever speed it had before.
+    if (BuildCommDCBA(split.settings.c_str(), &dcb)) {
+        SetLineFlags(dcb);
+        if (SetCommState(PortHandle, &dcb))
+            result = 1;
+    }
+    SetPortTimeouts(300);
+    return result;
+}
+
+bool SetPortTimeouts(std::int32_t constantMs) {
+    COMMTIMEOUTS timeouts{};
+    timeouts.ReadIntervalTimeout = 1;
+    timeouts.ReadTotalTimeoutMultiplier = 1;
+    timeouts.ReadTotalTimeoutConstant = static_cast<DWORD>(constantMs);
+    timeouts.WriteTotalTimeoutMultiplier = 10;
+    timeouts.WriteTotalTimeoutConstant = static_cast<DWORD>(constantMs);
+    return PortHeld() && SetCommTimeouts(PortHandle, &timeouts);
+}
+
+void ClosePort() {
+    if (!PortHeld())
+        return;
+    CloseHandle(PortHandle);
+    PortHandle = INVALID_HANDLE_VALUE;
+}
+
+std::int32_t ReadByte() {
+    if (!PortHeld())
+        return -1;
+    unsigned char byte = 0;
+    DWORD got = 0;
+    if (ReadFile(PortHandle, &byte, 1, &got, nullptr) && got == 1)
+        return byte;
+    return -1;
+}
+
+bool SendText(const std::string& text) {
+    if (!PortHeld())
+        return false;
+    const DWORD length = static_cast<DWORD>(std::strlen(text.c_str()));
+    DWORD written = 0;
+    // A write that timed out still succeeds on Windows; the bytes it left out make it fail.
+    return WriteFile(PortHandle, text.data(), length, &written, nullptr) && written == length;
+}
+
+void PurgePort() {
+    if (!PortHeld())
+        return;
+    PurgeComm(PortHandle, PURGE_TXCLEAR);
+    PurgeComm(PortHandle, PURGE_RXCLEAR);
+}
+
+std::int32_t BytesWaiting() {
+    if (!PortHeld())
+        return 0;
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (!ClearCommError(PortHandle, &errors, &status))
+        return 0;
+    return static_cast<std::int32_t>(status.cbInQue);
+}
+
+bool SetDtr(bool on) {
+    detail::NotifyModemLine("DTR", on);
+    return PortHeld() && EscapeCommFunction(PortHandle, on ? SETDTR : CLRDTR);
+}
+
+bool SetRts(bool on) {
+    detail::NotifyModemLine("RTS", on);
+    return PortHeld() && EscapeCommFunction(PortHandle, on ? SETRTS : CLRRTS);
+}
+
+void StartTimeBase() {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    MsPerTick = static_cast<double>(1000.0L / static_cast<long double>(frequency.QuadPart));
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    TimeBaseStart = now.QuadPart;
+}
+
+double ElapsedMs() {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart - TimeBaseStart) * MsPerTick;
+}
+
+} // namespace SerialLink

@@ -1,0 +1,104 @@
+// A remote control of SerialLink for the Windows build, run under Wine by the Linux-side
+// test: one command per line on stdin, one answer line on stdout. The checks live in the
+// driver; this program only performs the calls and measures them on the link's own clock.
+//
+//   open <spec>       -> OpenPort result
+//   close             -> ok
+//   send <hex bytes>  -> SendText flag (hex, so CR and zero bytes can be sent)
+//   read              -> ReadByte result and the milliseconds it took
+//   waiting           -> BytesWaiting
+//   waitfor <n> <ms>  -> BytesWaiting once it reaches n, or after ms milliseconds
+//   purge             -> ok
+//   dtr|rts <0|1>     -> SetDtr / SetRts flag
+//   delay <ms>        -> the milliseconds DelayMs took
+//   quit
+
+#include "device/serial_link.h"
+
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string FromHex(const std::string& hex) {
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+std::string Run(const std::string& line) {
+    std::istringstream in(line);
+    std::string command;
+    in >> command;
+    if (command == "open") {
+        std::string spec = line.size() > 5 ? line.substr(5) : std::string();
+        return std::to_string(SerialLink::OpenPort(spec));
+    }
+    if (command == "close") {
+        SerialLink::ClosePort();
+        return "ok";
+    }
+    if (command == "send") {
+        std::string hex;
+        in >> hex;
+        return std::to_string(SerialLink::SendText(FromHex(hex)));
+    }
+    if (command == "read") {
+        const double t0 = SerialLink::ElapsedMs();
+        const int value = SerialLink::ReadByte();
+        const double took = SerialLink::ElapsedMs() - t0;
+        return std::to_string(value) + " " + std::to_string(took);
+    }
+    if (command == "waiting")
+        return std::to_string(SerialLink::BytesWaiting());
+    if (command == "waitfor") {
+        int count = 0;
+        double limitMs = 0;
+        in >> count >> limitMs;
+        const double t0 = SerialLink::ElapsedMs();
+        int waiting = SerialLink::BytesWaiting();
+        while (waiting < count && SerialLink::ElapsedMs() - t0 < limitMs) {
+            SerialLink::DelayMs(1);
+            waiting = SerialLink::BytesWaiting();
+        }
+        return std::to_string(waiting);
+    }
+    if (command == "purge") {
+        SerialLink::PurgePort();
+        return "ok";
+    }
+    if (command == "dtr" || command == "rts") {
+        int on = 0;
+        in >> on;
+        const bool done =
+            command == "dtr" ? SerialLink::SetDtr(on != 0) : SerialLink::SetRts(on != 0);
+        return std::to_string(done);
+    }
+    if (command == "delay") {
+        double ms = 0;
+        in >> ms;
+        const double t0 = SerialLink::ElapsedMs();
+        SerialLink::DelayMs(ms);
+        return std::to_string(SerialLink::ElapsedMs() - t0);
+    }
+    return "unknown command: " + command;
+}
+
+} // namespace
+
+int main() {
+    SerialLink::StartTimeBase();
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line == "quit")
+            break;
+        std::cout << Run(line) << std::endl;
+    }
+    SerialLink::ClosePort();
+    return 0;
+}

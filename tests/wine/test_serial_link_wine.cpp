@@ -1,0 +1,381 @@
+// The Windows backend of the serial link, run under Wine against the fake board.
+//
+// The probe (tests/wine/probe) is the Windows build of SerialLink with a line-by-line
+// command interface; this test drives it and watches the other end of the pseudo-terminal.
+// Wine maps COM4 and COM10 to the board through its Ports registry key and dosdevices
+// links; COM9 maps to a path that does not exist.
+//
+// Exits with 77 (skipped) when the cross-compiled probe or Wine is missing.
+
+#include "fake_board.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QString ProbePath = QStringLiteral(VELTRIX_WINE_PROBE);
+const QString WorkDir = QStringLiteral(VELTRIX_WINE_DIR);
+const QString PrefixDir = WorkDir + "/prefix";
+const QString BoardLink = WorkDir + "/board";
+const QString MissingDevice = WorkDir + "/no-board";
+const QString ReadyMark = PrefixDir + "/veltrix-ports";
+const QString Port4 = "COM4:1000000,N,8,1";
+
+// A pseudo-terminal has no modem lines: Wine's EscapeCommFunction fails on it.
+const char* const NoModemLines = "a pseudo-terminal has no modem lines, so EscapeCommFunction "
+                                 "fails under Wine; a real port raises and drops the line";
+
+QString FindTool(const QStringList& candidates) {
+    for (const QString& name : candidates) {
+        const QString found = name.startsWith('/') ? (QFileInfo(name).isExecutable() ? name : "")
+                                                   : QStandardPaths::findExecutable(name);
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
+// Debian keeps the 64-bit loader out of PATH.
+QString WineLoader() {
+    return FindTool({"wine64", "/usr/lib/wine/wine64", "wine"});
+}
+QString WineServer() {
+    return FindTool({"wineserver", "/usr/lib/wine/wineserver64", "/usr/lib/wine/wineserver"});
+}
+
+QString MissingTool() {
+    if (ProbePath.isEmpty() || !QFileInfo::exists(ProbePath))
+        return "the Windows probe was not built (x86_64-w64-mingw32-g++ missing at configure time)";
+    if (WineLoader().isEmpty() || WineServer().isEmpty())
+        return "Wine (wine64, wineserver) is not installed";
+    return {};
+}
+
+QProcessEnvironment WineEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("WINEPREFIX", PrefixDir);
+    env.insert("WINEARCH", "win64");
+    env.insert("WINEDEBUG", "-all");
+    // No Mono or Gecko install prompts, no desktop menu entries, no windows at all.
+    env.insert("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d");
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    return env;
+}
+
+// Runs a Wine tool to its end; the output is shown only when it fails.
+bool RunWine(const QString& program, const QStringList& arguments, int timeoutMs) {
+    QProcess process;
+    process.setProcessEnvironment(WineEnvironment());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    const bool done = process.waitForFinished(timeoutMs) &&
+                      process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!done)
+        qWarning().noquote() << program << arguments.join(' ') << "failed:\n" << process.readAll();
+    return done;
+}
+
+void Relink(const QString& link, const QString& target) {
+    QFile::remove(link);
+    QVERIFY2(QFile::link(target, link), qPrintable("cannot link " + link));
+}
+
+QByteArray Hex(const QByteArray& bytes) {
+    return bytes.toHex();
+}
+
+} // namespace
+
+class WineSerialLink : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeBoard> board;
+    QProcess probe;
+
+    // One command to the probe, its one-line answer.
+    QString Ask(const QString& command) {
+        probe.write(command.toUtf8() + "\n");
+        while (!probe.canReadLine()) {
+            if (!probe.waitForReadyRead(60000)) {
+                qWarning().noquote()
+                    << "probe silent after" << command << ":" << probe.readAllStandardError();
+                return "no answer";
+            }
+        }
+        return QString::fromUtf8(probe.readLine()).trimmed();
+    }
+    // "read" answers with the byte (or -1) and the milliseconds ReadByte took.
+    std::pair<int, double> Read() {
+        const QStringList parts = Ask("read").split(' ');
+        return {parts.value(0).toInt(), parts.value(1).toDouble()};
+    }
+
+    void MakePrefix();
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void openPort_data();
+    void openPort();
+    void lineSettingsReachTheTerminal_data();
+    void lineSettingsReachTheTerminal();
+    void runTransferArrivesInOrder();
+    void sentBytesPassUnchanged_data();
+    void sentBytesPassUnchanged();
+    void receivedBytesPassUnchanged_data();
+    void receivedBytesPassUnchanged();
+    void readByteTimesOut();
+    void bytesWaitingAndPurge();
+    void delayLastsOnTheWallClock();
+    void modemLines_data();
+    void modemLines();
+    void noPortHeld();
+};
+
+// A prefix takes seconds to make, so it is kept in the build folder; the mark is written
+// only once the ports are registered.
+void WineSerialLink::MakePrefix() {
+    if (QFileInfo::exists(ReadyMark))
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    QDir(PrefixDir).removeRecursively();
+    QVERIFY(RunWine(WineLoader(), {"wineboot", "--init"}, 240000));
+    // Registered ports win over the ttyS devices that Wine maps to COM1, COM2, ...
+    const QString ports = R"(HKLM\Software\Wine\Ports)";
+    for (const auto& [name, target] : {std::pair<QString, QString>{"COM4", BoardLink},
+                                       {"COM10", BoardLink},
+                                       {"COM9", MissingDevice}})
+        QVERIFY(
+            RunWine(WineLoader(), {"reg", "add", ports, "/v", name, "/d", target, "/f"}, 60000));
+    QFile mark(ReadyMark);
+    QVERIFY(mark.open(QIODevice::WriteOnly));
+    qInfo("made the Wine prefix in %.1f s", timer.elapsed() / 1000.0);
+}
+
+void WineSerialLink::initTestCase() {
+    QElapsedTimer timer;
+    timer.start();
+    MakePrefix();
+    if (QTest::currentTestFailed())
+        return;
+    board = std::make_unique<FakeBoard>();
+    Relink(BoardLink, QString::fromStdString(board->devicePath()));
+    QFile::remove(MissingDevice);
+    Relink(PrefixDir + "/dosdevices/com4", BoardLink);
+    Relink(PrefixDir + "/dosdevices/com10", BoardLink);
+    if (QTest::currentTestFailed())
+        return;
+
+    probe.setProcessEnvironment(WineEnvironment());
+    probe.start(WineLoader(), {ProbePath});
+    QVERIFY2(probe.waitForStarted(), qPrintable(probe.errorString()));
+    QCOMPARE(Ask("open " + Port4), "1");
+    qInfo("Wine and the probe ready in %.1f s", timer.elapsed() / 1000.0);
+}
+
+void WineSerialLink::init() {
+    QCOMPARE(Ask("open " + Port4), "1");
+    QCOMPARE(Ask("purge"), "ok");
+    board->clearReceived();
+}
+
+void WineSerialLink::cleanupTestCase() {
+    if (probe.state() != QProcess::NotRunning) {
+        probe.write("quit\n");
+        if (!probe.waitForFinished(10000))
+            probe.kill();
+    }
+    // The server of this prefix would linger for a few seconds otherwise.
+    RunWine(WineServer(), {"-k"}, 10000);
+}
+
+void WineSerialLink::openPort_data() {
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<bool>("held");
+
+    QTest::newRow("COM4, the port already held") << Port4 << "1" << true;
+    QTest::newRow("COM10 through the \\\\.\\ prefix") << "COM10:1000000,N,8,1"
+                                                      << "1" << true;
+    QTest::newRow("COM3 without colon") << "COM31000000,N,8,1"
+                                        << "0" << false;
+    QTest::newRow("missing device") << "COM9:1000000,N,8,1"
+                                    << "0" << false;
+    QTest::newRow("no port text") << ""
+                                  << "0" << false;
+    // The device opens, but a settings text that does not parse is not reported as applied.
+    QTest::newRow("settings do not parse") << "COM4:fast,N,8,1"
+                                           << "0" << true;
+}
+
+// init() holds COM4 already, so every open first has to let go of it.
+void WineSerialLink::openPort() {
+    QFETCH(QString, spec);
+    QFETCH(QString, result);
+    QFETCH(bool, held);
+
+    QCOMPARE(Ask("open " + spec), result);
+    QCOMPARE(Ask("send 41"), held ? "1" : "0");
+    if (held) {
+        QVERIFY(board->waitForBytes(1, std::chrono::seconds(5)));
+        QCOMPARE(board->received(), std::string("A"));
+    }
+}
+
+void WineSerialLink::lineSettingsReachTheTerminal_data() {
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("frame");
+
+    QTest::newRow("the board's settings") << "1000000,N,8,1" << int(B1000000) << int(CS8);
+    // A pseudo-terminal keeps 8 data bits without parity whatever it is asked for, so the
+    // other text differs from the board's in speed and stop bits only.
+    QTest::newRow("another text") << "9600,N,8,2" << int(B9600) << int(CS8 | CSTOPB);
+}
+
+void WineSerialLink::lineSettingsReachTheTerminal() {
+    QFETCH(QString, settings);
+    QFETCH(int, speed);
+    QFETCH(int, frame);
+
+    QCOMPARE(Ask("open COM4:" + settings), "1");
+    const termios line = board->lineSettings();
+    QCOMPARE(int(cfgetospeed(&line)), speed);
+    QCOMPARE(int(line.c_cflag & (CSIZE | PARENB | PARODD | CSTOPB)), frame);
+    QCOMPARE(int(line.c_cflag & CRTSCTS), 0);
+    QCOMPARE(int(line.c_iflag & (IXON | IXOFF)), 0);
+}
+
+// The bytes of a Run transfer of two words, paced as the board needs.
+void WineSerialLink::runTransferArrivesInOrder() {
+    const QByteArray expected = "p2\r261\r18688\r";
+    Ask("rts 0"); // fails on a pseudo-terminal, see modemLines
+    for (const QByteArray& piece :
+         {QByteArray("p2\r"), QByteArray("261\r"), QByteArray("18688\r")}) {
+        QCOMPARE(Ask("send " + Hex(piece)), "1");
+        Ask("delay 1");
+    }
+    QVERIFY(board->waitForBytes(expected.size(), std::chrono::seconds(5)));
+    QCOMPARE(QByteArray::fromStdString(board->received()), expected);
+}
+
+void WineSerialLink::sentBytesPassUnchanged_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("arrives");
+
+    QTest::newRow("CR stays CR") << QByteArray("\r") << QByteArray("\r");
+    QTest::newRow("LF gets no CR") << QByteArray("\n") << QByteArray("\n");
+    QTest::newRow("XON, XOFF, EOF, DEL, 0xFF")
+        << QByteArray("\x11\x13\x1a\x7f\xff") << QByteArray("\x11\x13\x1a\x7f\xff");
+    QTest::newRow("cut at a zero byte") << QByteArray("AB\0C", 4) << QByteArray("AB");
+}
+
+void WineSerialLink::sentBytesPassUnchanged() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, arrives);
+
+    QCOMPARE(Ask("send " + Hex(text)), "1");
+    // A marker behind the text shows that nothing more arrives.
+    QCOMPARE(Ask("send 2e"), "1");
+    QVERIFY(board->waitForBytes(arrives.size() + 1, std::chrono::seconds(5)));
+    QCOMPARE(QByteArray::fromStdString(board->received()), arrives + ".");
+}
+
+void WineSerialLink::receivedBytesPassUnchanged_data() {
+    QTest::addColumn<int>("byte");
+
+    for (int byte : {0x00, 0x0a, 0x0d, 0x11, 0x13, 0x1a, 0x7f, 0xff})
+        QTest::addRow("0x%02x", byte) << byte;
+}
+
+// A byte that waits comes back at once as 0..255; 0xFF is never taken for -1.
+void WineSerialLink::receivedBytesPassUnchanged() {
+    QFETCH(int, byte);
+
+    board->send(std::string(1, static_cast<char>(byte)));
+    QCOMPARE(Ask("waitfor 1 5000"), "1");
+    const auto [value, ms] = Read();
+    QCOMPARE(value, byte);
+    QVERIFY2(ms < 300, qPrintable(QString("ReadByte waited %1 ms for a waiting byte").arg(ms)));
+    QCOMPARE(Ask("waiting"), "0");
+}
+
+void WineSerialLink::readByteTimesOut() {
+    const auto [value, ms] = Read();
+    QCOMPARE(value, -1);
+    qInfo("ReadByte gave up after %.1f ms", ms);
+    QVERIFY2(ms >= 300, qPrintable(QString("ReadByte gave up after %1 ms").arg(ms)));
+}
+
+void WineSerialLink::bytesWaitingAndPurge() {
+    board->send("hello");
+    QCOMPARE(Ask("waitfor 5 5000"), "5");
+    QCOMPARE(Read().first, int('h'));
+    QCOMPARE(Ask("waiting"), "4");
+    QCOMPARE(Ask("purge"), "ok");
+    QCOMPARE(Ask("waiting"), "0");
+    QCOMPARE(Read().first, -1);
+}
+
+// The clock's factor comes from the counter's real frequency, so a wait measured on the
+// link's clock is at least as long on the wall clock.
+void WineSerialLink::delayLastsOnTheWallClock() {
+    QElapsedTimer wall;
+    wall.start();
+    const double measured = Ask("delay 200").toDouble();
+    const qint64 wallMs = wall.elapsed();
+    QVERIFY2(measured >= 200, qPrintable(QString("DelayMs(200) took %1 ms").arg(measured)));
+    QVERIFY2(wallMs >= 200, qPrintable(QString("DelayMs(200) took %1 ms").arg(wallMs)));
+    QVERIFY(Ask("delay 1").toDouble() >= 1);
+}
+
+void WineSerialLink::modemLines_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("DTR up") << "dtr 1";
+    QTest::newRow("DTR down") << "dtr 0";
+    QTest::newRow("RTS up") << "rts 1";
+    QTest::newRow("RTS down") << "rts 0";
+}
+
+void WineSerialLink::modemLines() {
+    QFETCH(QString, command);
+    QEXPECT_FAIL("", NoModemLines, Continue);
+    QCOMPARE(Ask(command), "1");
+}
+
+void WineSerialLink::noPortHeld() {
+    QCOMPARE(Ask("close"), "ok");
+    QCOMPARE(Ask("send 41"), "0");
+    QCOMPARE(Read().first, -1);
+    QCOMPARE(Ask("waiting"), "0");
+    QCOMPARE(Ask("dtr 1"), "0");
+    QCOMPARE(Ask("purge"), "ok");
+    QVERIFY(!board->waitForBytes(1, std::chrono::milliseconds(0)));
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QString missing = MissingTool();
+    if (!missing.isEmpty()) {
+        std::printf("SKIP: %s\n", qPrintable(missing));
+        return 77;
+    }
+    WineSerialLink test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_serial_link_wine.moc"
