@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
     build-essential cmake
     qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libgl-dev
+    # Windows build of the serial link, tested under Wine (tests/wine)
+    g++-mingw-w64-x86-64 wine64
 )
 
 missing=()
