@@ -31,7 +31,6 @@ const QString MissingDevice = WorkDir + "/no-board";
 const QString ReadyMark = PrefixDir + "/veltrix-ports";
 const QString Port4 = "COM4:1000000,N,8,1";
 
-// A pseudo-terminal has no modem lines: Wine's EscapeCommFunction fails on it.
 const char* const NoModemLines = "a pseudo-terminal has no modem lines, so EscapeCommFunction "
                                  "fails under Wine; a real port raises and drops the line";
 
@@ -89,10 +88,6 @@ bool RunWine(const QString& program, const QStringList& arguments, int timeoutMs
 void Relink(const QString& link, const QString& target) {
     QFile::remove(link);
     QVERIFY2(QFile::link(target, link), qPrintable("cannot link " + link));
-}
-
-QByteArray Hex(const QByteArray& bytes) {
-    return bytes.toHex();
 }
 
 } // namespace
@@ -205,30 +200,26 @@ void WineSerialLink::cleanupTestCase() {
 
 void WineSerialLink::openPort_data() {
     QTest::addColumn<QString>("spec");
-    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("result");
     QTest::addColumn<bool>("held");
 
-    QTest::newRow("COM4, the port already held") << Port4 << "1" << true;
-    QTest::newRow("COM10 through the \\\\.\\ prefix") << "COM10:1000000,N,8,1"
-                                                      << "1" << true;
-    QTest::newRow("COM3 without colon") << "COM31000000,N,8,1"
-                                        << "0" << false;
-    QTest::newRow("missing device") << "COM9:1000000,N,8,1"
-                                    << "0" << false;
-    QTest::newRow("no port text") << ""
-                                  << "0" << false;
+    QTest::newRow("COM4, the port already held") << Port4 << 1 << true;
+    QTest::newRow("COM10 through the \\\\.\\ prefix")
+        << QString("COM10:1000000,N,8,1") << 1 << true;
+    QTest::newRow("COM3 without colon") << QString("COM31000000,N,8,1") << 0 << false;
+    QTest::newRow("missing device") << QString("COM9:1000000,N,8,1") << 0 << false;
+    QTest::newRow("no port text") << QString() << 0 << false;
     // The device opens, but a settings text that does not parse is not reported as applied.
-    QTest::newRow("settings do not parse") << "COM4:fast,N,8,1"
-                                           << "0" << true;
+    QTest::newRow("settings do not parse") << QString("COM4:fast,N,8,1") << 0 << true;
 }
 
 // init() holds COM4 already, so every open first has to let go of it.
 void WineSerialLink::openPort() {
     QFETCH(QString, spec);
-    QFETCH(QString, result);
+    QFETCH(int, result);
     QFETCH(bool, held);
 
-    QCOMPARE(Ask("open " + spec), result);
+    QCOMPARE(Ask("open " + spec).toInt(), result);
     QCOMPARE(Ask("send 41"), held ? "1" : "0");
     if (held) {
         QVERIFY(board->waitForBytes(1, std::chrono::seconds(5)));
@@ -266,7 +257,7 @@ void WineSerialLink::runTransferArrivesInOrder() {
     Ask("rts 0"); // fails on a pseudo-terminal, see modemLines
     for (const QByteArray& piece :
          {QByteArray("p2\r"), QByteArray("261\r"), QByteArray("18688\r")}) {
-        QCOMPARE(Ask("send " + Hex(piece)), "1");
+        QCOMPARE(Ask("send " + piece.toHex()), "1");
         Ask("delay 1");
     }
     QVERIFY(board->waitForBytes(expected.size(), std::chrono::seconds(5)));
@@ -288,7 +279,7 @@ void WineSerialLink::sentBytesPassUnchanged() {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, arrives);
 
-    QCOMPARE(Ask("send " + Hex(text)), "1");
+    QCOMPARE(Ask("send " + text.toHex()), "1");
     // A marker behind the text shows that nothing more arrives.
     QCOMPARE(Ask("send 2e"), "1");
     QVERIFY(board->waitForBytes(arrives.size() + 1, std::chrono::seconds(5)));
