@@ -1,12 +1,216 @@
 #include "form2.h"
 
+#include "app_errors.h"
+#include "dialogs.h"
+#include "form1.h"
+#include "ui_form2.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSlider>
 #include <QTimer>
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent) {
-    setWindowTitle("Simulator");
+#include <algorithm>
+
+using veltrix::Caption;
+using veltrix::SimTimer;
+
+TForm2::TForm2(QWidget* parent) : QWidget(parent), ui(new Ui::TForm2) {
+    ui->setupUi(this);
+    move(518, 279);
+
+    // The layout's captions are sized for a window font 11 pixels high.
+    QFont windowFont = font();
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+    QFont lineFont = ui->Label1->font();
+    lineFont.setPixelSize(13);
+    ui->Label1->setFont(lineFont);
+    for (int bit = 0; bit < 8; ++bit) {
+        QFont pinFont = pinLabel(bit)->font();
+        pinFont.setPixelSize(14);
+        pinLabel(bit)->setFont(pinFont);
+    }
+    // The boxes wear the highlight colour, all but CheckBox16.
+    for (int number = 9; number <= 24; ++number) {
+        if (number == 16)
+            continue;
+        QCheckBox* box = checkBox(number);
+        QPalette palette = box->palette();
+        palette.setColor(box->backgroundRole(), palette.color(QPalette::Highlight));
+        box->setPalette(palette);
+        box->setAutoFillBackground(true);
+    }
+
     Timer1 = new QTimer(this);
     Timer2 = new QTimer(this);
     Timer3 = new QTimer(this);
+    Timer3->setInterval(300);
+    connect(Timer1, &QTimer::timeout, this, [this] { guarded([&] { Timer1Timer(); }); });
+    connect(Timer2, &QTimer::timeout, this, [this] { guarded([&] { Timer2Timer(); }); });
+    connect(Timer3, &QTimer::timeout, this, [this] { guarded([&] { Button10Click(); }); });
+
+    connect(ui->Button9, &QPushButton::clicked, this, [this] { guarded([&] { Button9Click(); }); });
+    connect(ui->Button10, &QPushButton::clicked, this,
+            [this] { guarded([&] { Button10Click(); }); });
+    connect(ui->TrackBar1, &QSlider::valueChanged, this,
+            [this] { guarded([&] { TrackBar1Change(); }); });
+    connect(ui->TrackBar2, &QSlider::valueChanged, this,
+            [this] { guarded([&] { TrackBar2Change(); }); });
+    connect(ui->TrackBar3, &QSlider::valueChanged, this,
+            [this] { guarded([&] { TrackBar3Change(); }); });
+    for (int number = 9; number <= 24; ++number) {
+        QCheckBox* box = checkBox(number);
+        connect(box, &QCheckBox::toggled, this,
+                [this, box] { guarded([&] { CheckBoxChange(box); }); });
+    }
+
+    ui->Button9->setProperty("Tag", simulator_.Button9Tag);
+    ui->Button10->setProperty("Tag", simulator_.Button10Tag);
+    FormCreate();
 }
 
-TForm2::~TForm2() = default;
+TForm2::~TForm2() {
+    delete ui;
+}
+
+QCheckBox* TForm2::checkBox(int number) const {
+    return findChild<QCheckBox*>(QString("CheckBox%1").arg(number));
+}
+
+QLabel* TForm2::pinLabel(int bit) const {
+    return findChild<QLabel*>(QString("Label%1").arg(11 + bit));
+}
+
+void TForm2::FormCreate() {
+    simulator_.FormCreate();
+}
+void TForm2::PortCheck() {
+    simulator_.PortCheck();
+}
+void TForm2::Button9Click() {
+    simulator_.Button9Click();
+}
+void TForm2::Button10Click() {
+    simulator_.Button10Click();
+}
+void TForm2::Timer1Timer() {
+    simulator_.Timer1Timer();
+}
+void TForm2::Timer2Timer() {
+    simulator_.Timer2Timer();
+}
+void TForm2::CheckBoxChange(QObject* sender) {
+    auto* box = qobject_cast<QCheckBox*>(sender);
+    if (!box)
+        return;
+    const int number = box->objectName().mid(QString("CheckBox").size()).toInt();
+    simulator_.CheckBoxChange(number, box->isChecked());
+}
+void TForm2::TrackBar1Change() {
+    simulator_.TrackBarChange(1, ui->TrackBar1->value());
+}
+void TForm2::TrackBar2Change() {
+    simulator_.TrackBarChange(2, ui->TrackBar2->value());
+}
+void TForm2::TrackBar3Change() {
+    simulator_.TrackBarChange(3, ui->TrackBar3->value());
+}
+
+void TForm2::setCaption(Caption label, const std::string& text) {
+    QLabel* target = nullptr;
+    switch (label) {
+    case Caption::Label1:
+        target = ui->Label1;
+        break;
+    case Caption::Label4:
+        target = ui->Label4;
+        break;
+    case Caption::Label8:
+        target = ui->Label8;
+        break;
+    case Caption::Label20:
+        target = ui->Label20;
+        break;
+    case Caption::Label21:
+        target = ui->Label21;
+        break;
+    }
+    target->setText(QString::fromStdString(text));
+    target->adjustSize(); // the labels grow with their text, like the stored captions
+}
+
+void TForm2::setPinColour(int bit, veltrix::Rgb colour) {
+    QLabel* label = pinLabel(bit);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, QColor(colour.r, colour.g, colour.b));
+    label->setPalette(palette);
+}
+
+void TForm2::setCheckBoxCaption(int number, const std::string& text) {
+    QCheckBox* box = checkBox(number);
+    box->setText(QString::fromStdString(text));
+    // 18 pixels hold the box alone; widen it for its "X" (the boxes stand 32 apart).
+    box->resize(text.empty() ? 18 : std::max(18, box->sizeHint().width()), box->height());
+}
+
+void TForm2::setCheckBoxChecked(int number, bool checked) {
+    // The simulator has already updated its masks for the partner.
+    const QSignalBlocker quiet(checkBox(number));
+    checkBox(number)->setChecked(checked);
+}
+
+void TForm2::setBarRange(int number, int minimum, int maximum) {
+    (number == 1 ? ui->ProgressBar1 : ui->ProgressBar2)->setRange(minimum, maximum);
+}
+void TForm2::setBarPosition(int number, int position) {
+    (number == 1 ? ui->ProgressBar1 : ui->ProgressBar2)->setValue(position);
+}
+
+static QSlider* trackBar(Ui::TForm2* ui, int number) {
+    return number == 1 ? ui->TrackBar1 : number == 2 ? ui->TrackBar2 : ui->TrackBar3;
+}
+void TForm2::setSliderRange(int number, int minimum, int maximum) {
+    trackBar(ui, number)->setRange(minimum, maximum);
+}
+void TForm2::setSliderPosition(int number, int position) {
+    trackBar(ui, number)->setValue(position);
+}
+
+QTimer* TForm2::timer(SimTimer which) const {
+    return which == SimTimer::Timer1 ? Timer1 : which == SimTimer::Timer2 ? Timer2 : Timer3;
+}
+void TForm2::startTimer(SimTimer which) {
+    timer(which)->start();
+}
+void TForm2::stopTimer(SimTimer which) {
+    timer(which)->stop();
+}
+void TForm2::setTimerInterval(SimTimer which, int milliseconds) {
+    timer(which)->setInterval(milliseconds);
+}
+
+void TForm2::setStartButton(const std::string& caption, int tag, int height) {
+    ui->Button9->setText(QString::fromStdString(caption));
+    ui->Button9->setProperty("Tag", tag);
+    ui->Button9->resize(ui->Button9->width(), height);
+}
+void TForm2::setStepButton(int tag, int height) {
+    ui->Button10->setProperty("Tag", tag);
+    ui->Button10->resize(ui->Button10->width(), height);
+}
+void TForm2::setStepButtonEnabled(bool enabled) {
+    ui->Button10->setEnabled(enabled);
+}
+
+void TForm2::showMessage(const std::string& text) {
+    Dialogs::showMessage(this, QString::fromStdString(text));
+}
+
+veltrix::Listing& TForm2::listing() {
+    return Form1 ? Form1->listing() : noListing_;
+}
+veltrix::TextField& TForm2::edit8() {
+    return Form1 ? Form1->edit8() : noEdit8_;
+}

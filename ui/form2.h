@@ -1,25 +1,77 @@
 #pragma once
-// The simulator window: the front panel of the simulated board.
+// The simulator window: the front panel of the simulated board. The logic lives in
+// veltrix::Simulator; this window shows what it says and forwards the panel's events.
 
-#include "simulator/machine.h"
+#include "program/listing.h"
+#include "program/text_field.h"
+#include "simulator/simulator.h"
 
 #include <QWidget>
 
+class QCheckBox;
+class QLabel;
+class QObject;
 class QTimer;
+namespace Ui {
+class TForm2;
+}
 
-class TForm2 : public QWidget {
+class TForm2 : public QWidget, private veltrix::SimulatorView {
     Q_OBJECT
 
 public:
     explicit TForm2(QWidget* parent = nullptr);
     ~TForm2() override;
 
-    veltrix::Machine& machine() { return machine_; }
+    // The controls of the stored layout, by their names (ui->Button9, ui->Label8, ...).
+    Ui::TForm2* ui;
+
+    veltrix::Machine& machine() { return simulator_.machine; }
+    veltrix::Simulator& simulator() { return simulator_; }
 
     QTimer* Timer1 = nullptr; // the instruction tick, 100 ms
     QTimer* Timer2 = nullptr; // the end of a delay
     QTimer* Timer3 = nullptr; // releases an armed single step
 
+    // Handlers; the window's events call them, tests may call them directly.
+    void FormCreate(); // the reset
+    void PortCheck();
+    void Button9Click();
+    void Button10Click(); // also the tick of Timer3
+    void Timer1Timer();
+    void Timer2Timer();
+    // CheckBox9Change .. CheckBox24Change: one handler, the sender tells which box.
+    void CheckBoxChange(QObject* sender);
+    void TrackBar1Change();
+    void TrackBar2Change();
+    void TrackBar3Change();
+
+    QCheckBox* checkBox(int number) const; // CheckBox9 .. CheckBox24
+    QLabel* pinLabel(int bit) const;       // Label11 (D0) .. Label18 (D7)
+
 private:
-    veltrix::Machine machine_;
+    void setCaption(veltrix::Caption label, const std::string& text) override;
+    void setPinColour(int bit, veltrix::Rgb colour) override;
+    void setCheckBoxCaption(int number, const std::string& text) override;
+    void setCheckBoxChecked(int number, bool checked) override;
+    void setBarRange(int number, int minimum, int maximum) override;
+    void setBarPosition(int number, int position) override;
+    void setSliderRange(int number, int minimum, int maximum) override;
+    void setSliderPosition(int number, int position) override;
+    void startTimer(veltrix::SimTimer timer) override;
+    void stopTimer(veltrix::SimTimer timer) override;
+    void setTimerInterval(veltrix::SimTimer timer, int milliseconds) override;
+    void setStartButton(const std::string& caption, int tag, int height) override;
+    void setStepButton(int tag, int height) override;
+    void setStepButtonEnabled(bool enabled) override;
+    void showMessage(const std::string& text) override;
+    veltrix::Listing& listing() override;
+    veltrix::TextField& edit8() override;
+
+    QTimer* timer(veltrix::SimTimer which) const;
+
+    veltrix::Simulator simulator_{*this};
+    // Where the tick marks and prints when there is no main window (a window on its own).
+    veltrix::VectorListing noListing_;
+    veltrix::MemoryTextField noEdit8_;
 };

@@ -1,0 +1,331 @@
+// The simulator window: its stored layout, the wiring of its controls, and the example
+// program composed in the main window and run in the simulator, in offscreen windows.
+#include "application.h"
+#include "dialogs.h"
+#include "form1.h"
+#include "form2.h"
+#include "program/listing.h"
+#include "program/text_field.h"
+#include "simulator/loader.h"
+#include "ui_form1.h"
+#include "ui_form2.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace veltrix;
+
+namespace {
+
+// Loads `program` (between the two sentinel lines) into the window's machine.
+void load(TForm2& window, std::vector<std::string> program) {
+    program.insert(program.begin(), "        <<<");
+    program.push_back("        >>>");
+    VectorListing listing(program, static_cast<int>(program.size()) - 1);
+    MemoryTextField edit8;
+    LoadProgram(listing, edit8, window.machine());
+}
+
+QColor background(const QWidget* w) {
+    return w->palette().color(QPalette::Window);
+}
+
+} // namespace
+
+class TestSimulatorWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString startDir;
+    QStringList messages;
+    std::function<void()> whileMessageOpen;
+    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<TForm2> form2;
+
+private slots:
+    void initTestCase() {
+        // The main window reads its settings file from the current directory.
+        startDir = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        Dialogs::hooks().message = [this](QWidget*, const QString& text) {
+            messages << text;
+            if (whileMessageOpen)
+                whileMessageOpen();
+        };
+    }
+    void cleanupTestCase() {
+        Dialogs::resetHooks();
+        QDir::setCurrent(startDir);
+    }
+    void init() {
+        messages.clear();
+        whileMessageOpen = nullptr;
+    }
+    void cleanup() {
+        // As at the end of the program: the simulator window goes first.
+        form2.reset();
+        Form2 = nullptr;
+        form1.reset();
+        Form1 = nullptr;
+    }
+
+    void storedLayout_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+
+        auto row = [](const char* name, const char* kind, QRect g, const char* text = "") {
+            QTest::newRow(name) << name << kind << g << text;
+        };
+        row("Button9", "QPushButton", {8, 0, 48, 25}, "start");
+        row("Button10", "QPushButton", {72, 0, 42, 25}, "Step");
+        row("Label1", "QLabel", {232, 10, 38, 17}, "Label1");
+        row("Label2", "QLabel", {104, 53, 35, 15}, "PWM2");
+        row("ProgressBar2", "QProgressBar", {152, 53, 100, 20});
+        row("Label5", "QLabel", {104, 88, 35, 15}, "PWM1");
+        row("ProgressBar1", "QProgressBar", {152, 83, 100, 20});
+        row("Label3", "QLabel", {272, 56, 22, 15}, "AD2");
+        row("TrackBar3", "QSlider", {296, 53, 104, 25});
+        row("Label6", "QLabel", {272, 93, 22, 15}, "AD1");
+        row("TrackBar2", "QSlider", {296, 88, 104, 25});
+        row("Label7", "QLabel", {272, 128, 22, 15}, "AD0");
+        row("TrackBar1", "QSlider", {296, 128, 104, 25});
+        row("Label4", "QLabel", {13, 141, 39, 15}, "Input =");
+        row("Label20", "QLabel", {88, 141, 67, 15}, "Output (X) =");
+        row("Label21", "QLabel", {192, 141, 36, 15}, "Port = ");
+        row("Label18", "QLabel", {13, 163, 18, 19}, "D7");
+        row("Label17", "QLabel", {42, 163, 18, 19}, "D6");
+        row("Label16", "QLabel", {74, 163, 18, 19}, "D5");
+        row("Label15", "QLabel", {106, 163, 18, 19}, "D4");
+        row("Label14", "QLabel", {138, 163, 18, 19}, "D3");
+        row("Label13", "QLabel", {173, 163, 18, 19}, "D2");
+        row("Label12", "QLabel", {205, 163, 18, 19}, "D1");
+        row("Label11", "QLabel", {234, 163, 18, 19}, "D0");
+        row("Label9", "QLabel", {274, 167, 22, 15}, "Port");
+        const int highLefts[8] = {13, 45, 77, 109, 141, 173, 205, 237};
+        const int lowLefts[8] = {13, 45, 77, 109, 141, 173, 205, 238};
+        for (int i = 0; i < 8; ++i) {
+            const QByteArray high = "CheckBox" + QByteArray::number(24 - i);
+            const QByteArray low = "CheckBox" + QByteArray::number(16 - i);
+            QTest::newRow(high) << QString(high) << "QCheckBox" << QRect(highLefts[i], 192, 18, 17)
+                                << "";
+            QTest::newRow(low) << QString(low) << "QCheckBox" << QRect(lowLefts[i], 211, 18, 17)
+                               << "";
+        }
+        row("Label19", "QLabel", {272, 192, 26, 15}, "High");
+        row("Label10", "QLabel", {274, 212, 22, 15}, "Low");
+        row("Label8", "QLabel", {8, 234, 34, 15}, "Label8");
+    }
+    void storedLayout() {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QWidget bare;
+        Ui::TForm2 stored;
+        stored.setupUi(&bare);
+        QWidget* w = bare.findChild<QWidget*>(name);
+        QVERIFY(w);
+        QCOMPARE(w->metaObject()->className(), kind);
+        QCOMPARE(w->geometry(), geometry);
+        if (kind == "QLabel" || kind == "QPushButton" || kind == "QCheckBox")
+            QCOMPARE(w->property("text").toString(), text);
+        if (kind == "QSlider")
+            QCOMPARE(qobject_cast<QSlider*>(w)->orientation(), Qt::Horizontal);
+    }
+
+    void storedWindow() {
+        QWidget bare;
+        Ui::TForm2 stored;
+        stored.setupUi(&bare);
+        QCOMPARE(bare.windowTitle(), QString("Simulator"));
+        QCOMPARE(bare.size(), QSize(408, 261));
+        QCOMPARE(stored.TrackBar2->maximum(), 100);
+        QCOMPARE(stored.TrackBar1->value(), 0);
+        for (int n = 11; n <= 18; ++n)
+            QVERIFY(bare.findChild<QLabel*>(QString("Label%1").arg(n))->autoFillBackground());
+        QVERIFY(!stored.Label1->autoFillBackground());
+
+        QStringList order;
+        const QStringList expected = {
+            "Button9",      "Button10",   "TrackBar1",  "ProgressBar1", "TrackBar2",  "TrackBar3",
+            "ProgressBar2", "CheckBox9",  "CheckBox10", "CheckBox11",   "CheckBox12", "CheckBox13",
+            "CheckBox14",   "CheckBox15", "CheckBox16", "CheckBox17",   "CheckBox18", "CheckBox19",
+            "CheckBox20",   "CheckBox21", "CheckBox22", "CheckBox23",   "CheckBox24"};
+        // The bars take no focus; their place in the order cannot be seen.
+        QWidget* w = stored.Button9;
+        do {
+            if (expected.contains(w->objectName()) && (w->focusPolicy() & Qt::TabFocus))
+                order << w->objectName();
+            w = w->nextInFocusChain();
+        } while (w != stored.Button9);
+        QStringList focusable = expected;
+        focusable.removeAll("ProgressBar1");
+        focusable.removeAll("ProgressBar2");
+        QCOMPARE(order, focusable);
+    }
+
+    // Creating the window runs the reset: nothing ticks, Step is disabled.
+    void creationResets() {
+        TForm2 w;
+        QCOMPARE(w.pos(), QPoint(518, 279));
+        QCOMPARE(w.size(), QSize(408, 261));
+        QVERIFY(!w.isVisible());
+        QVERIFY(!w.Timer1->isActive());
+        QVERIFY(!w.Timer2->isActive());
+        QVERIFY(!w.Timer3->isActive());
+        QCOMPARE(w.Timer1->interval(), 100);
+        QCOMPARE(w.Timer3->interval(), 300);
+        QVERIFY(!w.ui->Button10->isEnabled());
+        QCOMPARE(w.ui->Label1->text(), QString());
+        QCOMPARE(w.ui->Label8->text(), QString());
+        QCOMPARE(w.ui->Label1->font().pixelSize(), 13);
+        for (int bit = 0; bit < 8; ++bit)
+            QCOMPARE(w.pinLabel(bit)->font().pixelSize(), 14);
+        for (QSlider* s : {w.ui->TrackBar1, w.ui->TrackBar2, w.ui->TrackBar3}) {
+            QCOMPARE(s->maximum(), 255);
+            QCOMPARE(s->value(), 50);
+        }
+        QCOMPARE(int(w.machine().AnalogIn1), 50);
+        for (QProgressBar* b : {w.ui->ProgressBar1, w.ui->ProgressBar2}) {
+            QCOMPARE(b->maximum(), 255);
+            QCOMPARE(b->value(), 5);
+        }
+        QCOMPARE(w.ui->Button9->property("Tag").toInt(), 1);
+        QCOMPARE(w.ui->Label4->text(), QString("Input ="));
+    }
+
+    void checkBoxesSlidersAndPins() {
+        TForm2 w;
+        w.checkBox(15)->click(); // "Low" of bit 6
+        w.checkBox(23)->click(); // "High" of bit 6 releases it
+        QVERIFY(!w.checkBox(15)->isChecked());
+        QCOMPARE(int(w.simulator().PanelHigh), 64);
+        QCOMPARE(int(w.simulator().PanelLow), 0);
+        QCOMPARE(w.ui->Label4->text(), QString("Input = 64"));
+        QCOMPARE(background(w.pinLabel(6)), QColor(255, 128, 128));
+        QCOMPARE(background(w.pinLabel(5)), QColor(255, 255, 255));
+        w.checkBox(23)->click();
+        QCOMPARE(int(w.simulator().PanelHigh), 0);
+        QCOMPARE(background(w.pinLabel(6)), QColor(255, 255, 255));
+
+        w.ui->TrackBar3->setValue(255);
+        QCOMPARE(int(w.machine().AnalogIn2), 255);
+    }
+
+    void startStopAndStepButtons() {
+        TForm2 w;
+        w.ui->Button9->click(); // nothing loaded: refused
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].startsWith("Kein Programm geladen"));
+        QVERIFY(!w.Timer1->isActive());
+
+        load(w, {"0x2800  A = A + 1", "0x2000  Goto L0:"});
+        w.ui->Button9->click();
+        QCOMPARE(w.ui->Button9->text(), QString("Stop"));
+        QCOMPARE(w.ui->Button9->property("Tag").toInt(), 0);
+        QCOMPARE(w.ui->Button9->height(), 25);
+        QVERIFY(w.Timer1->isActive());
+        QVERIFY(w.ui->Button10->isEnabled());
+
+        w.ui->Button10->click();
+        QCOMPARE(w.ui->Button10->height(), 30);
+        QVERIFY(w.Timer3->isActive());
+        w.Button10Click(); // Timer3's tick
+        QCOMPARE(w.ui->Button10->height(), 25);
+        QVERIFY(!w.Timer3->isActive());
+
+        w.ui->Button9->click();
+        QCOMPARE(w.ui->Button9->text(), QString("Start"));
+        QCOMPARE(w.ui->Button9->height(), 30);
+        QVERIFY(!w.Timer1->isActive());
+    }
+
+    void pdirMarksTheBoxesAndColoursThePins() {
+        TForm2 w;
+        load(w, {"0x090F  Pdir = 15", "0x0805  Pout = 5", "0x4900  End"});
+        w.ui->Button9->click();
+        for (int i = 0; i < 3; ++i)
+            w.Timer1Timer();
+        for (int bit = 0; bit < 8; ++bit) {
+            const QString mark = bit < 4 ? "X" : "";
+            QCOMPARE(w.checkBox(17 + bit)->text(), mark);
+            QCOMPARE(w.checkBox(9 + bit)->text(), mark);
+        }
+        QCOMPARE(background(w.pinLabel(0)), QColor(255, 0, 0));
+        QCOMPARE(background(w.pinLabel(1)), QColor(192, 192, 192));
+        QCOMPARE(background(w.pinLabel(4)), QColor(255, 255, 255));
+        QCOMPARE(w.ui->Label20->text(), QString("Output (X) = 5"));
+        QCOMPARE(w.ui->Button9->text(), QString("Start"));
+    }
+
+    // A delay as the last instruction: its timer must not restart the tick behind the
+    // program-error message.
+    void programErrorStopsTheTimersBehindItsMessage() {
+        TForm2 w;
+        load(w, {"0x0101  A = 1", "0x19C8  Delay ms = 200"});
+        w.ui->Button9->click();
+        QString activeWhileOpen;
+        whileMessageOpen = [&] {
+            for (QTimer* t : {w.Timer1, w.Timer2, w.Timer3})
+                activeWhileOpen += t->isActive() ? "on " : "off ";
+        };
+        w.Timer1Timer();
+        w.Timer1Timer();
+        QCOMPARE(messages, QStringList{"Programmfehler: Es wurde eine Zeile außerhalb des "
+                                       "aktuellen Programms aufgerufen"});
+        QCOMPARE(activeWhileOpen, QString("off off off "));
+        QCOMPARE(w.machine().ProgramCounter, 0);
+    }
+
+    // The road of one program: "A = " 5 and "End" composed with the main window's buttons,
+    // "simulate", "start", two ticks.
+    void composedProgramRunsInTheSimulator() {
+        // Built as at start-up: the main window first, then the simulator window.
+        form1 = std::make_unique<TForm1>();
+        Form1 = form1.get();
+        form2 = std::make_unique<TForm2>();
+        Form2 = form2.get();
+        form1->show();
+        messages.clear(); // whatever the start-up said about the serial port
+        Ui::TForm1& main = *form1->ui;
+        Ui::TForm2& sim = *form2->ui;
+
+        main.Edit1->setText("5");
+        QTest::mouseClick(main.Button1, Qt::LeftButton);  // "A = "
+        QTest::mouseClick(main.Button56, Qt::LeftButton); // "End"
+        QTest::mouseClick(main.Button66, Qt::LeftButton); // "simulate"
+        QVERIFY(form2->isVisible());
+        QCOMPARE(main.Edit8->text(), QString("p2  261 18688 "));
+
+        QTest::mouseClick(sim.Button9, Qt::LeftButton); // "start"
+        QCOMPARE(sim.Button9->text(), QString("Stop"));
+        QVERIFY(form2->Timer1->isActive());
+
+        form2->Timer1Timer();
+        QCOMPARE(int(form2->machine().RegA), 5);
+        QCOMPARE(main.ListBox1->currentRow(), 1);
+        QVERIFY(main.ListBox1->item(1)->text().startsWith("0x0105"));
+        QCOMPARE(sim.Label1->text(), QString("Zeile: 0"));
+        QCOMPARE(sim.Label8->text(), QString("A = 5   B = 0  C = 0  D = 0  [B+(0)] = 0"));
+
+        form2->Timer1Timer(); // "End"
+        QCOMPARE(main.ListBox1->currentRow(), 2);
+        QCOMPARE(sim.Button9->text(), QString("Start"));
+        QCOMPARE(sim.Button9->property("Tag").toInt(), 1);
+        QCOMPARE(sim.Button9->height(), 30);
+        QVERIFY(!form2->Timer1->isActive());
+        QCOMPARE(form2->machine().ProgramCounter, 0);
+        QVERIFY(messages.isEmpty());
+    }
+};
+
+int main(int argc, char* argv[]) {
+    Application app(argc, argv);
+    TestSimulatorWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_simulator_window.moc"
