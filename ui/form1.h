@@ -36,6 +36,8 @@ public:
     // The listing and the shared output line as the logic sees them.
     veltrix::Listing& listing();
     veltrix::TextField& edit8();
+    // The operand fields Edit1..Edit7 as the logic sees them.
+    veltrix::OperandFields& operandFields();
 
     // Editing (form1.cpp)
     void Button1Click(QObject* sender);
@@ -82,9 +84,11 @@ private:
 
     class ListBoxListing;
     class LineEditField;
+    class OperandEdits;
 
     std::unique_ptr<ListBoxListing> listing_;
     std::unique_ptr<LineEditField> edit8_;
+    std::unique_ptr<OperandEdits> operandFields_;
     std::unique_ptr<veltrix::Editor> editor_;
     std::unique_ptr<veltrix::DeviceLink> device_;
     std::string BoardName; // the board type as last taken from the board selector

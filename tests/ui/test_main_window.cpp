@@ -1,0 +1,341 @@
+// The main window: its stored layout, the wiring of its events, and editing through the
+// real controls of the offscreen window.
+#include "application.h"
+#include "dialogs.h"
+#include "form1.h"
+#include "form2.h"
+#include "program/program_line.h"
+#include "ui_form1.h"
+#include "virtual_key.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace veltrix;
+
+namespace {
+
+// The command grid as it stands on the screen: 13 rows of captions, 32 pixels apart.
+const char* const GridCaptions[13][5] = {
+    {"A = ", "B = ", "C = ", "D = "},
+    {"Pout =", "Pdir=", "Pullup =", "Pulldown ="},
+    {"PWM1 = ", "PWM 2 =", "A = A And ", "A = A Or "},
+    {"Delay µs =  ", "Delay ms =  ", "Delay s =  ", "Delay min =  "},
+    {"Label L", "Goto L ", "Gosub L ", "If A=B Goto L"},
+    {"If A>B Goto L", "If A<B Goto L", "C*Goto L", "D*Goto L"},
+    {"A = A + 1", "A = A - 1", "A = A + B", "A = A - B", "A = A * B"},
+    {"A = A / B", "A = A And  B", "A = A Or B", "A = A Xor B", "A = A Shl 1"},
+    {"A = A Shr 1", "A = Not A", "B = A", "A = B", "C = A"},
+    {"A = C", "D = A", "A = D", "A = [B+]", "[B+] = A"},
+    {"A = AD0", "A = AD1", "A = AD2", "A = Pin", "A = Pin0"},
+    {"Input A", "Print A", "PWM1=A", "PWM2 = A", "Pout = A"},
+    {"Return", "End", "Nop", "Rem"},
+};
+const int ColumnLefts[5] = {205, 308, 410, 513, 614};
+// Buttons a pixel or two off their column.
+const QMap<int, int> OffColumn = {{5, 206},  {9, 206},  {13, 206}, {45, 206}, {50, 206}, {46, 307},
+                                  {51, 307}, {56, 307}, {32, 408}, {20, 512}, {48, 512}, {53, 512}};
+
+QStringList items(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+QString blanks(const QString& dotted) {
+    return QString(dotted).replace(u'·', u' ');
+}
+
+struct MemoryFields : OperandFields {
+    MemoryTextField edits[7];
+    TextField& Edit(int number) override { return edits[number - 1]; }
+};
+
+// Raises from its event handler, as a handler outside guarded() might.
+struct ThrowingObject : QObject {
+    bool event(QEvent*) override { throw std::runtime_error("raised in a handler"); }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    QStringList messages;
+    std::unique_ptr<QMainWindow> bare;
+    Ui::TForm1 stored;
+
+private slots:
+    void initTestCase() {
+        // The stored layout alone, before any handler has touched it.
+        bare = std::make_unique<QMainWindow>();
+        stored.setupUi(bare.get());
+        Form2 = new TForm2;
+    }
+    void cleanupTestCase() {
+        delete Form2;
+        Form2 = nullptr;
+    }
+    void init() {
+        messages.clear();
+        Dialogs::hooks().message = [this](QWidget*, const QString& text) { messages << text; };
+    }
+    void cleanup() { Dialogs::resetHooks(); }
+
+    void layout_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("tag");
+        int number = 0;
+        for (int row = 0; row < 13; ++row)
+            for (int column = 0; column < 5 && GridCaptions[row][column]; ++column) {
+                ++number;
+                const QRect rect(OffColumn.value(number, ColumnLefts[column]), 13 + 32 * row, 94,
+                                 26);
+                QTest::addRow("Button%d", number)
+                    << QString("Button%1").arg(number) << rect
+                    << QString::fromUtf8(GridCaptions[row][column]) << number - 1;
+            }
+        const struct {
+            const char* name;
+            QRect geometry;
+            const char* text;
+        } others[] = {
+            {"Edit1", {615, 16, 94, 23}, "1"},           {"Edit2", {615, 45, 94, 23}, "255"},
+            {"Edit3", {614, 77, 94, 23}, "1"},           {"Edit4", {615, 109, 94, 23}, "250"},
+            {"Edit5", {615, 141, 94, 23}, "0"},          {"Edit6", {615, 173, 94, 23}, "1"},
+            {"Edit7", {614, 397, 94, 23}, "Name"},       {"ListBox1", {13, 11, 179, 391}, ""},
+            {"Button66", {56, 408, 75, 25}, "simulate"}, {"ComboBox1", {14, 442, 69, 23}, "Pico"},
+            {"ComboBox2", {98, 442, 70, 23}, "COM4:"},   {"Button59", {206, 442, 50, 26}, "Open"},
+            {"Button60", {275, 442, 58, 26}, "Save"},    {"Button61", {352, 442, 57, 26}, "New"},
+            {"Button62", {429, 442, 57, 26}, "Run"},     {"Button63", {506, 442, 57, 26}, "EEPROM"},
+            {"Button64", {576, 442, 57, 26}, "Stop"},    {"Button65", {650, 442, 57, 26}, "Go"},
+            {"Edit9", {17, 477, 66, 23}, "0"},           {"Edit8", {98, 477, 610, 23}, ""},
+        };
+        for (const auto& o : others)
+            QTest::newRow(o.name) << o.name << o.geometry << o.text << -1;
+    }
+    void layout() {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(int, tag);
+        auto* widget = bare->findChild<QWidget*>(name);
+        QVERIFY(widget);
+        QCOMPARE(widget->geometry(), geometry);
+        QString shown;
+        if (auto* button = qobject_cast<QPushButton*>(widget))
+            shown = button->text();
+        else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            shown = edit->text();
+        else if (auto* combo = qobject_cast<QComboBox*>(widget))
+            shown = combo->currentText();
+        QCOMPARE(shown, text);
+        QCOMPARE(widget->property("Tag").isValid() ? widget->property("Tag").toInt() : -1, tag);
+    }
+
+    void comboBoxes() {
+        auto itemsOf = [](const QComboBox* combo) {
+            QStringList out;
+            for (int i = 0; i < combo->count(); ++i)
+                out << combo->itemText(i);
+            return out;
+        };
+        QVERIFY(stored.ComboBox1->isEditable());
+        QVERIFY(stored.ComboBox2->isEditable());
+        QCOMPARE(itemsOf(stored.ComboBox1), (QStringList{"Pico", "Nano", "Tiny"}));
+        QCOMPARE(stored.ComboBox1->currentIndex(), 0);
+        QCOMPARE(itemsOf(stored.ComboBox2),
+                 (QStringList{"COM1:", "COM2:", "COM3", "COM4:", "COM5:", "COM6", "COM7", "COM8",
+                              "COM9", "COM10:", "COM12:", "COM13", "COM14", "COM15:"}));
+        QCOMPARE(stored.ComboBox2->currentIndex(), 3);
+    }
+
+    void tabOrder() {
+        QStringList expected{"ListBox1"};
+        for (int i = 1; i <= 58; ++i)
+            expected << QString("Button%1").arg(i);
+        for (int i = 1; i <= 7; ++i)
+            expected << QString("Edit%1").arg(i);
+        for (int i = 59; i <= 65; ++i)
+            expected << QString("Button%1").arg(i);
+        expected << "Edit8"
+                 << "ComboBox1"
+                 << "ComboBox2"
+                 << "Edit9"
+                 << "Button66";
+
+        QStringList chain;
+        QWidget* w = stored.ListBox1;
+        do {
+            if (expected.contains(w->objectName()) && !chain.contains(w->objectName()))
+                chain << w->objectName();
+            w = w->nextInFocusChain();
+        } while (w != stored.ListBox1);
+        QCOMPARE(chain, expected);
+    }
+
+    void windowAtStart() {
+        TForm1 window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.windowTitle(), "Veltrix 3.0");
+        QCOMPARE(window.pos(), QPoint(300, 159));
+        QCOMPARE(window.centralWidget()->geometry(), QRect(0, 0, 722, 510));
+        QCOMPARE(window.menuBar(), window.ui->MainMenu1);
+        QVERIFY(window.ui->MainMenu1->actions().isEmpty());
+        QCOMPARE(window.Timer1->interval(), 10);
+        QVERIFY(window.Timer1->isActive());
+        QCOMPARE(items(window.ui->ListBox1),
+                 (QStringList{QString(StartMarker.data()), QString(EndMarker.data())}));
+        QCOMPARE(window.ui->ListBox1->currentRow(), 1);
+    }
+
+    // Every button against the logic with the same field texts: a wrong Tag or a button
+    // reading the wrong field gives another line.
+    void everyButtonComposesItsCommand() {
+        TForm1 window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList fieldTexts{"11", "22", "33", "44", "5", "6", "seven"};
+        QLineEdit* const edits[] = {window.ui->Edit1, window.ui->Edit2, window.ui->Edit3,
+                                    window.ui->Edit4, window.ui->Edit5, window.ui->Edit6,
+                                    window.ui->Edit7};
+        VectorListing expected;
+        Editor reference(expected);
+        reference.setUp();
+        MemoryFields fields;
+        for (int number = 1; number <= 58; ++number) {
+            for (int i = 0; i < 7; ++i) {
+                edits[i]->setText(fieldTexts[i]);
+                fields.edits[i].setText(fieldTexts[i].toStdString());
+            }
+            QTest::mouseClick(window.findChild<QPushButton*>(QString("Button%1").arg(number)),
+                              Qt::LeftButton);
+            reference.Button1Click(number - 1, fields);
+        }
+        QStringList expectedItems;
+        for (const std::string& line : expected.lines())
+            expectedItems << QString::fromStdString(line);
+        QCOMPARE(items(window.ui->ListBox1), expectedItems);
+        QCOMPARE(window.ui->ListBox1->count(), 58 + 2);
+        QVERIFY(messages.isEmpty());
+    }
+
+    // A refused command reaches the message box and changes nothing.
+    void refusedClickShowsMessage_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("bad hex") << 1 << 1 << "0xZZ"
+                                 << "\"$ZZ\" is an invalid integer";
+        QTest::newRow("label past 255") << 17 << 5 << "255"
+                                        << "Label number 256 is outside 0 to 255";
+        QTest::newRow("jump past 255") << 21 << 6 << "300"
+                                       << "Label number 300 is outside 0 to 255";
+    }
+    void refusedClickShowsMessage() {
+        QFETCH(int, button);
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        TForm1 window;
+        auto* edit = window.findChild<QLineEdit*>(QString("Edit%1").arg(field));
+        edit->setText(text);
+        QTest::mouseClick(window.findChild<QPushButton*>(QString("Button%1").arg(button)),
+                          Qt::LeftButton);
+        QCOMPARE(messages, QStringList{message});
+        QCOMPARE(window.ui->ListBox1->count(), 2);
+        QCOMPARE(window.ui->ListBox1->currentRow(), 1);
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(window.ui->Edit5->text(), field == 5 ? text : "0");
+        QCOMPARE(window.ui->Edit6->text(), field == 6 ? text : "1");
+        QCOMPARE(window.editor().NextAddress, 0);
+    }
+
+    // The list box keeps the selection on the same line when one is inserted above it, and
+    // scrolls its end into view.
+    void insertAboveSelectionInTheListBox() {
+        TForm1 window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (int i = 0; i < 40; ++i)
+            QTest::mouseClick(window.ui->Button57, Qt::LeftButton);
+        QListWidget* list = window.ui->ListBox1;
+        list->setCurrentRow(1);
+        QTest::mouseClick(window.ui->Button1, Qt::LeftButton);
+        QCOMPARE(list->item(1)->text(), blanks("0x0101··A·=·1"));
+        QCOMPARE(list->currentRow(), 2);
+        QVERIFY(list->item(2)->isSelected());
+        const QRect last = list->visualItemRect(list->item(list->count() - 1));
+        QVERIFY(list->viewport()->rect().contains(last));
+    }
+
+    void keysInTheListing() {
+        TForm1 window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QListWidget* list = window.ui->ListBox1;
+        for (QPushButton* b : {window.ui->Button1, window.ui->Button2, window.ui->Button3})
+            QTest::mouseClick(b, Qt::LeftButton);
+
+        Form2->show();
+        list->setCurrentRow(2);
+        QTest::keyClick(list, Qt::Key_Up);
+        QVERIFY(Form2->isHidden());
+        QCOMPARE(list->currentRow(), 1);
+
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(items(list).mid(1, 2),
+                 (QStringList{blanks("0x0201··B·=·1"), blanks("0x0301··C·=·1")}));
+        QCOMPARE(list->currentRow(), 1);
+
+        list->setCurrentRow(0);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(list->count(), 4);
+
+        Form2->show();
+        list->setCurrentRow(3);
+        QTest::mouseClick(window.ui->Button57, Qt::LeftButton);
+        QVERIFY(Form2->isHidden());
+    }
+
+    void virtualKeys_data() {
+        QTest::addColumn<int>("qtKey");
+        QTest::addColumn<int>("code");
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << 46;
+        QTest::newRow("Return") << int(Qt::Key_Return) << 13;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << 13;
+        QTest::newRow("Left") << int(Qt::Key_Left) << 37;
+        QTest::newRow("Down") << int(Qt::Key_Down) << 40;
+        QTest::newRow("letter") << int(Qt::Key_Q) << 81;
+        QTest::newRow("digit") << int(Qt::Key_7) << 55;
+        QTest::newRow("F12") << int(Qt::Key_F12) << 123;
+        QTest::newRow("no code") << int(Qt::Key_Eacute) << 0;
+    }
+    void virtualKeys() {
+        QFETCH(int, qtKey);
+        QFETCH(int, code);
+        QCOMPARE(virtualKeyCode(qtKey), code);
+    }
+
+    // The last net: an error escaping any event handler is shown, and the program goes on.
+    void errorEscapingAHandlerIsShown() {
+        ThrowingObject object;
+        QEvent event(QEvent::User);
+        QCOMPARE(QCoreApplication::sendEvent(&object, &event), false);
+        QCOMPARE(messages, QStringList{"raised in a handler"});
+    }
+};
+
+int main(int argc, char* argv[]) {
+    Application app(argc, argv);
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_main_window.moc"

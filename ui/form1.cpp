@@ -1,0 +1,190 @@
+// The main window: its controls, the wiring of their events, and the editing handlers.
+#include "form1.h"
+
+#include "app_errors.h"
+#include "device/device_link.h"
+#include "form2.h"
+#include "ui_form1.h"
+#include "virtual_key.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+
+#include <array>
+#include <stdexcept>
+
+TForm1* Form1 = nullptr;
+TForm2* Form2 = nullptr;
+
+// The listing is the list box's items; its current row is the selection.
+class TForm1::ListBoxListing : public veltrix::Listing {
+public:
+    explicit ListBoxListing(QListWidget* list) : list_(list) {}
+
+    int count() const override { return list_->count(); }
+    std::string line(int index) const override { return item(index)->text().toStdString(); }
+    void setLine(int index, const std::string& text) override {
+        item(index)->setText(QString::fromStdString(text));
+    }
+    void insertLine(int index, const std::string& text) override {
+        list_->insertItem(index, QString::fromStdString(text));
+    }
+    void removeLine(int index) override { delete list_->takeItem(index); }
+    void assign(std::vector<std::string> lines, int selected) override {
+        QStringList items;
+        items.reserve(static_cast<qsizetype>(lines.size()));
+        for (const std::string& l : lines)
+            items << QString::fromStdString(l);
+        list_->clear();
+        list_->addItems(items);
+        setSelectedIndex(selected);
+    }
+    int selectedIndex() const override {
+        const QListWidgetItem* current = list_->currentItem();
+        return current && current->isSelected() ? list_->row(current) : -1;
+    }
+    void setSelectedIndex(int index) override {
+        if (index < 0 || index >= list_->count()) {
+            list_->setCurrentItem(nullptr);
+            list_->clearSelection();
+            return;
+        }
+        list_->setCurrentRow(index);
+    }
+    void setTopIndex(int index) override {
+        if (QListWidgetItem* it = list_->item(index))
+            list_->scrollToItem(it, QAbstractItemView::PositionAtTop);
+    }
+
+private:
+    QListWidgetItem* item(int index) const {
+        QListWidgetItem* it = list_->item(index);
+        if (!it)
+            throw std::out_of_range("The listing has no line " + std::to_string(index));
+        return it;
+    }
+
+    QListWidget* list_;
+};
+
+class TForm1::LineEditField : public veltrix::TextField {
+public:
+    explicit LineEditField(QLineEdit* edit) : edit_(edit) {}
+    std::string text() const override { return edit_->text().toStdString(); }
+    void setText(const std::string& text) override { edit_->setText(QString::fromStdString(text)); }
+
+private:
+    QLineEdit* edit_;
+};
+
+class TForm1::OperandEdits : public veltrix::OperandFields {
+public:
+    explicit OperandEdits(const Ui::TForm1& ui)
+        : edits_{LineEditField(ui.Edit1), LineEditField(ui.Edit2), LineEditField(ui.Edit3),
+                 LineEditField(ui.Edit4), LineEditField(ui.Edit5), LineEditField(ui.Edit6),
+                 LineEditField(ui.Edit7)} {}
+    veltrix::TextField& Edit(int number) override { return edits_.at(number - 1); }
+
+private:
+    std::array<LineEditField, 7> edits_;
+};
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
+    ui->setupUi(this);
+    move(300, 159);
+    // The main menu has no entries; shown, it would be an empty bar over the client area.
+    ui->MainMenu1->hide();
+
+    listing_ = std::make_unique<ListBoxListing>(ui->ListBox1);
+    edit8_ = std::make_unique<LineEditField>(ui->Edit8);
+    operandFields_ = std::make_unique<OperandEdits>(*ui);
+    editor_ = std::make_unique<veltrix::Editor>(*listing_);
+    editor_->closeSimulator = [] {
+        if (Form2)
+            Form2->hide();
+    };
+    setUpDevice();
+
+    for (int number = 1; number <= 58; ++number) {
+        auto* button = findChild<QPushButton*>(QStringLiteral("Button%1").arg(number));
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { guarded([&] { Button1Click(button); }); });
+    }
+    const std::pair<QPushButton*, void (TForm1::*)()> buttons[] = {
+        {ui->Button59, &TForm1::Button59Click}, {ui->Button60, &TForm1::Button60Click},
+        {ui->Button61, &TForm1::Button61Click}, {ui->Button62, &TForm1::Button62Click},
+        {ui->Button63, &TForm1::Button63Click}, {ui->Button64, &TForm1::Button64Click},
+        {ui->Button65, &TForm1::Button65Click}, {ui->Button66, &TForm1::Button66Click},
+    };
+    for (const auto& [button, handler] : buttons)
+        connect(button, &QPushButton::clicked, this,
+                [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
+    connect(ui->Edit9, &QLineEdit::textChanged, this, [this] { guarded([&] { Edit9Change(); }); });
+    ui->Edit9->installEventFilter(this);
+    ui->ListBox1->installEventFilter(this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(10);
+    connect(Timer1, &QTimer::timeout, this, [this] { guarded([&] { Timer1Timer(); }); });
+    Timer1->start();
+
+    // FormCreate sets the listing up as well; this keeps the window usable without it.
+    editor_->setUp();
+    guarded([&] { FormCreate(); });
+
+    // Connected after FormCreate: its setting of the remembered texts is no change by the user.
+    connect(ui->ComboBox1, &QComboBox::editTextChanged, this,
+            [this] { guarded([&] { ComboBox1Change(); }); });
+    connect(ui->ComboBox2, &QComboBox::editTextChanged, this,
+            [this] { guarded([&] { ComboBox2Change(); }); });
+}
+
+TForm1::~TForm1() {
+    if (Form1 == this)
+        Form1 = nullptr;
+    delete ui;
+}
+
+veltrix::Listing& TForm1::listing() {
+    return *listing_;
+}
+veltrix::TextField& TForm1::edit8() {
+    return *edit8_;
+}
+veltrix::OperandFields& TForm1::operandFields() {
+    return *operandFields_;
+}
+
+void TForm1::Button1Click(QObject* sender) {
+    editor_->Button1Click(sender->property("Tag").toInt(), *operandFields_);
+}
+
+void TForm1::ZeileEinfuegen(const std::string& line) {
+    editor_->ZeileEinfuegen(line);
+}
+void TForm1::LabelKorrektur() {
+    editor_->LabelKorrektur();
+}
+void TForm1::ListBox1KeyDown(int key) {
+    editor_->ListBox1KeyDown(key);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    guarded([&] { FormClose(); });
+    QMainWindow::closeEvent(event);
+}
+
+// Key presses reach the handlers first; the control then handles the key as usual.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = virtualKeyCode(static_cast<QKeyEvent*>(event)->key());
+        if (watched == ui->ListBox1)
+            guarded([&] { ListBox1KeyDown(key); });
+        else if (watched == ui->Edit9)
+            guarded([&] { Edit9KeyDown(key); });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
