@@ -1,15 +1,94 @@
-// The device link's handlers of the main window.
+// The device link's handlers of the main window: start and close, the board and port
+// selectors, Run, EEPROM, Stop, Go, the input value and the receive poll. The work is done
+// by veltrix::DeviceLink; these only pass the controls' texts.
+
 #include "form1.h"
 
-void TForm1::setUpDevice() {}
-void TForm1::FormCreate() {}
-void TForm1::FormClose() {}
-void TForm1::ComboBox1Change() {}
-void TForm1::ComboBox2Change() {}
-void TForm1::Button62Click() {}
-void TForm1::Button63Click() {}
-void TForm1::Button64Click() {}
-void TForm1::Button65Click() {}
-void TForm1::Edit9KeyDown(int) {}
-void TForm1::Edit9Change() {}
-void TForm1::Timer1Timer() {}
+#include "device/device_link.h"
+#include "device/port_names.h"
+#include "form2.h"
+#include "ui_form1.h"
+
+#include <QSerialPortInfo>
+#include <QSignalBlocker>
+
+namespace {
+
+std::string textOf(const QComboBox* box) {
+    return box->currentText().toStdString();
+}
+
+// Adds the serial ports present on the machine, under the port texts that open them, to
+// those the selector already offers.
+void offerPresentPorts(QComboBox* ports) {
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        const QString text =
+            QString::fromStdString(veltrix::PortTextForSystemPort(info.portName().toStdString()));
+        if (!text.isEmpty() && ports->findText(text) < 0)
+            ports->addItem(text);
+    }
+}
+
+} // namespace
+
+void TForm1::setUpDevice() {
+    device_ = std::make_unique<veltrix::DeviceLink>(listing(), edit8());
+}
+
+void TForm1::FormCreate() {
+    device().ReadSettings();
+    {
+        // Showing the remembered texts is no change by the user.
+        const QSignalBlocker boardBlocker(ui->ComboBox1);
+        const QSignalBlocker portBlocker(ui->ComboBox2);
+        offerPresentPorts(ui->ComboBox2);
+        ui->ComboBox2->setEditText(QString::fromStdString(device().PortName));
+        ui->ComboBox1->setEditText(QString::fromStdString(device().BoardName));
+    }
+    editor().setUp();
+    device().OpenAtStart(textOf(ui->ComboBox1));
+}
+
+void TForm1::FormClose() {
+    device().Close(textOf(ui->ComboBox2), textOf(ui->ComboBox1));
+}
+
+void TForm1::ComboBox1Change() {
+    device().SelectorChange(textOf(ui->ComboBox2), textOf(ui->ComboBox1));
+}
+
+void TForm1::ComboBox2Change() {
+    ComboBox1Change(); // both selectors take both texts
+}
+
+void TForm1::Button62Click() {
+    device().TransferProgram(veltrix::RunParameters);
+}
+
+void TForm1::Button63Click() {
+    device().TransferProgram(veltrix::EepromParameters);
+}
+
+void TForm1::Button64Click() {
+    device().Stop();
+}
+
+void TForm1::Button65Click() {
+    device().Go();
+}
+
+void TForm1::Edit9KeyDown(int key) {
+    if (key != veltrix::VK_RETURN)
+        return;
+    const auto value = device().SendInputValue(ui->Edit9->text().toStdString());
+    if (value && Form2)
+        Form2->machine().InputValue = *value;
+}
+
+void TForm1::Edit9Change() {
+    device().Edit9Change(ui->Edit9->text().toStdString());
+}
+
+void TForm1::Timer1Timer() {
+    device().Timer1Timer();
+}

@@ -1,0 +1,212 @@
+// The device link through the main window's own controls: start and close with the
+// settings file, the two selectors, the device buttons, Edit9 and the receive poll, against
+// the fake board under "COM4:".
+
+#include "device/fake_port.h"
+
+#include "device/device_link.h"
+#include "device/serial_link.h"
+#include "dialogs.h"
+#include "form1.h"
+#include "form2.h"
+#include "ui_form1.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+using namespace std::chrono_literals;
+using ModemCalls = std::vector<std::pair<std::string, bool>>;
+
+namespace {
+
+std::string fileContent(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void writeFile(const QString& path, const std::string& content) {
+    std::ofstream(path.toStdString(), std::ios::binary) << content;
+}
+
+} // namespace
+
+class TestDeviceWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString startFolder;
+    QStringList messages;
+    ModemCalls modemCalls;
+    std::unique_ptr<FakePort> port;
+
+    QString settingsPath() const { return dir.filePath("Corvel.ini"); }
+
+    // A main window as start-up makes it, with its poll left to the test.
+    std::unique_ptr<TForm1> newWindow() {
+        auto window = std::make_unique<TForm1>();
+        window->Timer1->stop();
+        return window;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        startFolder = QDir::currentPath();
+        QDir::setCurrent(dir.path()); // the settings file lives in the current folder
+        Dialogs::hooks().message = [this](QWidget*, const QString& text) { messages << text; };
+        SerialLink::SetModemLineObserver(
+            [this](const char* line, bool on) { modemCalls.emplace_back(line, on); });
+        Form2 = new TForm2;
+    }
+    void cleanupTestCase() {
+        delete Form2;
+        Form2 = nullptr;
+        SerialLink::SetModemLineObserver(nullptr);
+        Dialogs::resetHooks();
+        QDir::setCurrent(startFolder);
+    }
+    void init() {
+        QFile::remove(settingsPath());
+        QDir(dir.path()).rmdir("Corvel.ini");
+        messages.clear();
+        modemCalls.clear();
+        port = std::make_unique<FakePort>();
+    }
+    void cleanup() { port.reset(); }
+
+    void firstStartWithoutSettingsFile() {
+        auto window = newWindow();
+        QCOMPARE(window->ui->ComboBox1->currentText(), QString());
+        QCOMPARE(window->ui->ComboBox2->currentText(), QString());
+        QCOMPARE(window->ui->Edit8->text(), QString("COM error"));
+        QCOMPARE(window->listing().count(), 2);
+        QCOMPARE(window->listing().line(0), std::string("        <<<"));
+        QCOMPARE(window->listing().line(1), std::string("        >>>"));
+        QCOMPARE(window->listing().selectedIndex(), 1);
+        QCOMPARE(modemCalls, (ModemCalls{{"DTR", false}}));
+        QVERIFY(messages.isEmpty());
+    }
+
+    void startOpensTheRememberedPort() {
+        writeFile(settingsPath(), "COM4:\r\nPico\r\n");
+        auto window = newWindow();
+        QCOMPARE(window->ui->ComboBox2->currentText(), QString("COM4:"));
+        QCOMPARE(window->ui->ComboBox1->currentText(), QString("Pico"));
+        QCOMPARE(window->ui->Edit8->text(), QString()); // no "COM open" at start
+        QCOMPARE(window->device().PortOk, 1);
+        QCOMPARE(modemCalls, (ModemCalls{{"DTR", true}}));
+        // The stored port texts are still offered, first and in their order.
+        QVERIFY(window->ui->ComboBox2->count() >= 14);
+        QCOMPARE(window->ui->ComboBox2->itemText(0), QString("COM1:"));
+        QCOMPARE(window->ui->ComboBox2->itemText(13), QString("COM15:"));
+    }
+
+    void settingsFileWithOneLine() {
+        writeFile(settingsPath(), "COM4:\r\n");
+        auto window = newWindow();
+        QCOMPARE(window->ui->ComboBox1->currentText(), QString());
+        QCOMPARE(window->device().PortOk, 1);
+        QCOMPARE(modemCalls, (ModemCalls{{"DTR", false}}));
+    }
+
+    void typingAPortOpensAtEachKeystroke() {
+        auto window = newWindow();
+        QLineEdit* edit = window->ui->ComboBox2->lineEdit();
+        edit->clear();
+        QTest::keyClicks(edit, "COM4");
+        QCOMPARE(window->ui->Edit8->text(), QString("COM error"));
+        QTest::keyClicks(edit, ":");
+        QCOMPARE(window->ui->Edit8->text(), QString("COM open"));
+        QCOMPARE(window->device().PortSpec, std::string("COM4:1000000,N,8,1"));
+    }
+
+    void switchingTheBoardSetsDtr() {
+        writeFile(settingsPath(), "COM4:\r\nNano\r\n");
+        auto window = newWindow();
+        modemCalls.clear();
+        window->ui->ComboBox1->setCurrentText("Pico");
+        QCOMPARE(window->ui->Edit8->text(), QString("COM open"));
+        window->ui->ComboBox1->setCurrentText("Nano");
+        QCOMPARE(modemCalls, (ModemCalls{{"DTR", true}, {"DTR", false}}));
+        QCOMPARE(window->device().BoardName, std::string("Nano"));
+    }
+
+    void deviceButtonsReachTheBoard() {
+        writeFile(settingsPath(), "COM4:\r\nPico\r\n");
+        auto window = newWindow();
+        window->listing().insertLine(1, "0x0105  A = 5");
+        window->ui->Button62->click(); // Run
+        QCOMPARE(window->ui->Edit8->text(), QString("p1  261 "));
+        window->ui->Button63->click(); // EEPROM
+        QCOMPARE(window->ui->Edit8->text(), QString("e1  261 "));
+        window->ui->Button64->click(); // Stop
+        window->ui->Button65->click(); // Go
+        const std::string expected = "p1\r261\re1\r261\rIJ";
+        QVERIFY(port->board.waitForBytes(expected.size(), 2s));
+        QCOMPARE(port->board.received(), expected);
+        QCOMPARE(window->device().FlushPending, 1);
+    }
+
+    void enterInEdit9SendsTheInputValue() {
+        writeFile(settingsPath(), "COM4:\r\nNano\r\n");
+        auto window = newWindow();
+        Form2->machine().InputValue = 0;
+        window->ui->Edit9->setText("300");
+        QTest::keyClick(window->ui->Edit9, Qt::Key_Return);
+        QCOMPARE(int(Form2->machine().InputValue), 44);
+        window->ui->Edit9->setText("0xGH"); // nothing sent, nothing shown
+        QTest::keyClick(window->ui->Edit9, Qt::Key_Return);
+        QTest::keyClick(window->ui->Edit9, Qt::Key_A); // not Enter: nothing
+        QCOMPARE(int(Form2->machine().InputValue), 44);
+        QVERIFY(messages.isEmpty());
+        window->ui->Button64->click();
+        QVERIFY(port->board.waitForBytes(5, 2s));
+        QCOMPARE(port->board.received(), std::string("300\rI"));
+    }
+
+    void edit9EndingInCrIsMirrored() {
+        auto window = newWindow();
+        window->ui->Edit9->setText("12\r");
+        QCOMPARE(window->ui->Edit8->text(), QString("12\r"));
+    }
+
+    void pollShowsWhatTheBoardSends() {
+        writeFile(settingsPath(), "COM4:\r\nNano\r\n");
+        auto window = newWindow();
+        port->board.send("42\r\xFF");
+        QVERIFY(waitForBytesWaiting(4));
+        window->Timer1Timer();
+        QCOMPARE(window->ui->Edit8->text(), QString("42 \r\u00FF"));
+        QCOMPARE(window->ui->Edit8->cursorPosition(), window->ui->Edit8->text().size());
+    }
+
+    void closeClosesThePortAndWritesTheSettings() {
+        auto window = newWindow();
+        window->ui->ComboBox2->setCurrentText("COM4:");
+        window->ui->ComboBox1->setCurrentText("Tiny");
+        window->ui->ComboBox2->setCurrentText("COM5:");
+        window->close();
+        QCOMPARE(fileContent(settingsPath()), std::string("COM5:\r\nTiny\r\n"));
+        QVERIFY(!SerialLink::SendText("x"));
+        QVERIFY(messages.isEmpty());
+    }
+
+    void settingsFileErrorsShowAMessage() {
+        QVERIFY(QDir(dir.path()).mkdir("Corvel.ini")); // opens, but reads and writes fail
+        auto window = newWindow();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.first().contains("Corvel.ini"));
+        window->close();
+        QCOMPARE(messages.size(), 2);
+        QVERIFY(messages.last().contains("Corvel.ini"));
+    }
+};
+
+QTEST_MAIN(TestDeviceWindow)
+#include "test_device_window.moc"
