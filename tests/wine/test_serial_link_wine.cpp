@@ -54,7 +54,8 @@ QString WineServer() {
 
 QString MissingTool() {
     if (ProbePath.isEmpty() || !QFileInfo::exists(ProbePath))
-        return "the Windows probe was not built (x86_64-w64-mingw32-g++ missing at configure time)";
+        return "the Windows probe was not built (no x86_64-w64-mingw32-g++, or "
+               "VELTRIX_WINE_TEST=OFF)";
     if (WineLoader().isEmpty() || WineServer().isEmpty())
         return "Wine (wine64, wineserver) is not installed";
     return {};
