@@ -2,6 +2,7 @@
 // value, the receive poll and the connection settings, against the fake board.
 
 #include "fake_port.h"
+#include "file_bytes.h"
 
 #include "device/device_link.h"
 #include "device/serial_link.h"
@@ -9,9 +10,6 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <fstream>
-#include <sstream>
 
 using namespace std::chrono_literals;
 using veltrix::DeviceLink;
@@ -38,17 +36,6 @@ const Lines Program{StartMarker,
                     "0x2001  Goto L1:",
                     "0x4900  End",
                     EndMarker};
-
-std::string fileContent(const QString& path) {
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void writeFile(const QString& path, const std::string& content) {
-    std::ofstream(path.toStdString(), std::ios::binary) << content;
-}
 
 // Records the modem-line requests while it lives.
 struct ModemLog {

@@ -3,6 +3,7 @@
 // the fake board under "COM4:".
 
 #include "device/fake_port.h"
+#include "device/file_bytes.h"
 
 #include "device/device_link.h"
 #include "device/serial_link.h"
@@ -14,27 +15,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 using namespace std::chrono_literals;
 using ModemCalls = std::vector<std::pair<std::string, bool>>;
-
-namespace {
-
-std::string fileContent(const QString& path) {
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void writeFile(const QString& path, const std::string& content) {
-    std::ofstream(path.toStdString(), std::ios::binary) << content;
-}
-
-} // namespace
 
 class TestDeviceWindow : public QObject {
     Q_OBJECT
