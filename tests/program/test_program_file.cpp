@@ -1,6 +1,7 @@
 #include "program/errors.h"
 #include "program/program_file.h"
 #include "program/program_line.h"
+#include "program/test_program_file_bytes.h"
 
 #include <QtTest>
 
@@ -12,6 +13,8 @@ using Lines = std::vector<std::string>;
 
 Q_DECLARE_METATYPE(Lines)
 
+using namespace program_file_test;
+
 namespace {
 
 const std::string Start(StartMarker);
@@ -20,11 +23,6 @@ const std::string End(EndMarker);
 // The five-line program of four instructions and a label, as New and the buttons make it.
 const Lines Example = {"              L1:", "0x2800  A = A + 1", "0x0102  A = 2",
                        "0x2000  Goto L1:", "0x4900  End"};
-const QByteArray ExampleBytes = "              L1:\r\n"
-                                "0x2800  A = A + 1\r\n"
-                                "0x0102  A = 2\r\n"
-                                "0x2000  Goto L1:\r\n"
-                                "0x4900  End\r\n";
 
 struct Fields : OperandFields {
     MemoryTextField edits[7];
@@ -56,19 +54,6 @@ Lines opened(const std::string& name, const Lines& program) {
     Lines lines = withSentinels(program);
     lines.insert(lines.begin(), "  " + name);
     return lines;
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 } // namespace

@@ -1,0 +1,242 @@
+// New, Open and Save through the buttons of the offscreen main window, with the file
+// dialogs and message boxes answered through the dialog hooks.
+#include "dialogs.h"
+#include "form1.h"
+#include "form2.h"
+#include "program/program_line.h"
+#include "program/test_program_file_bytes.h"
+#include "ui_form1.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace program_file_test;
+
+namespace {
+
+const QString Start = QString::fromUtf8(veltrix::StartMarker.data(), veltrix::StartMarker.size());
+const QString End = QString::fromUtf8(veltrix::EndMarker.data(), veltrix::EndMarker.size());
+
+const QStringList Example = {"              L1:", "0x2800  A = A + 1", "0x0102  A = 2",
+                             "0x2000  Goto L1:", "0x4900  End"};
+
+} // namespace
+
+class TestFiles : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TForm1> window;
+    Ui::TForm1* ui = nullptr;
+
+    // What the dialogs were asked and what they answer.
+    QStringList messages;
+    QStringList openPresets, savePresets;
+    QString openAnswer, saveAnswer;
+
+    QString path(const QString& name) const { return dir->filePath(name); }
+
+    QStringList items() const {
+        QStringList out;
+        for (int i = 0; i < ui->ListBox1->count(); ++i)
+            out << ui->ListBox1->item(i)->text();
+        return out;
+    }
+    QStringList opened(const QString& name, const QStringList& program) const {
+        return QStringList{"  " + name, Start} + program + QStringList{End};
+    }
+
+    // A simulation running in a visible simulator window.
+    void runSimulator() {
+        Form2->show();
+        Form2->Timer1->start(100);
+    }
+
+    void open(const QString& answer) {
+        openAnswer = answer;
+        ui->Button59->click();
+    }
+    void save(const QString& answer) {
+        saveAnswer = answer;
+        ui->Button60->click();
+    }
+
+private slots:
+    void initTestCase() { Form2 = new TForm2; }
+    void cleanupTestCase() {
+        delete Form2;
+        Form2 = nullptr;
+    }
+
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        messages.clear();
+        openPresets.clear();
+        savePresets.clear();
+        Dialogs::hooks().message = [this](QWidget*, const QString& text) { messages << text; };
+        Dialogs::hooks().openFile = [this](QWidget*, const QString& preset) {
+            openPresets << preset;
+            return openAnswer;
+        };
+        Dialogs::hooks().saveFile = [this](QWidget*, const QString& preset) {
+            savePresets << preset;
+            return saveAnswer;
+        };
+        window = std::make_unique<TForm1>();
+        Form1 = window.get();
+        ui = window->ui;
+        messages.clear(); // whatever the start-up had to say about the serial port
+        Form2->hide();
+        Form2->Timer1->stop();
+    }
+    void cleanup() {
+        Form1 = nullptr;
+        window.reset();
+        Dialogs::resetHooks();
+    }
+
+    void newEmptiesTheProgramAndResetsTheLabelFields() {
+        writeBytes(path("blink.vtrx"), ExampleBytes);
+        open(path("blink.vtrx"));
+        ui->Edit5->setText("4");
+        ui->Edit6->setText("7");
+        ui->Edit1->setText("9");
+        window->editor().NextAddress = 6;
+        window->editor().LabelCounter = 4;
+        runSimulator();
+
+        ui->Button61->click();
+
+        QCOMPARE(items(), (QStringList{Start, End}));
+        QCOMPARE(ui->ListBox1->currentRow(), 1);
+        QCOMPARE(ui->Edit5->text(), QString("0"));
+        QCOMPARE(ui->Edit6->text(), QString("1"));
+        QCOMPARE(ui->Edit1->text(), QString("9"));
+        QCOMPARE(window->editor().NextAddress, 0);
+        QCOMPARE(window->editor().LabelCounter, 0);
+        QVERIFY(Form2->isHidden());
+        // New keeps the file name: the next Save proposes the file opened before.
+        QCOMPARE(window->CurrentFileName, path("blink.vtrx"));
+        save("");
+        QCOMPARE(savePresets, QStringList{path("blink.vtrx")});
+        QVERIFY(messages.isEmpty());
+    }
+
+    void openShowsTheFileBetweenTheMarkers() {
+        writeBytes(path("blink.vtrx"), ExampleBytes);
+        ui->Edit1->setText("9");
+        runSimulator();
+
+        open(path("blink.vtrx"));
+
+        QCOMPARE(openPresets, QStringList{"*.vtrx"});
+        QCOMPARE(items(), opened("blink.vtrx", Example));
+        QVERIFY(Form2->isHidden());
+        QVERIFY(!Form2->Timer1->isActive());
+        QCOMPARE(window->CurrentFileName, path("blink.vtrx"));
+        QCOMPARE(ui->Edit1->text(), QString("9"));
+        QVERIFY(messages.isEmpty());
+
+        // The end marker is selected, so the next command is appended to the program.
+        ui->Button57->click();
+        QCOMPARE(items(), opened("blink.vtrx", Example + QStringList{"0x4A00  Nop"}));
+    }
+
+    void saveWritesTheProgramAndProposesTheLastName() {
+        writeBytes(path("blink.vtrx"), ExampleBytes);
+        save(path("empty.vtrx"));
+        QCOMPARE(savePresets, QStringList{"*.vtrx"});
+        QCOMPARE(readBytes(path("empty.vtrx")), QByteArray());
+        QCOMPARE(window->CurrentFileName, path("empty.vtrx"));
+
+        open(path("blink.vtrx"));
+        runSimulator();
+        ui->ListBox1->setCurrentRow(3);
+        save(path("copy.vtrx"));
+        QCOMPARE(savePresets.last(), path("blink.vtrx"));
+        QCOMPARE(readBytes(path("copy.vtrx")), ExampleBytes);
+        // Save leaves the listing, its selection and the simulator alone.
+        QCOMPARE(items(), opened("blink.vtrx", Example));
+        QCOMPARE(ui->ListBox1->currentRow(), 3);
+        QVERIFY(Form2->isVisible());
+        QVERIFY(Form2->Timer1->isActive());
+        QVERIFY(messages.isEmpty());
+    }
+
+    // The list box holds QStrings: the texts must come back as the same UTF-8 bytes.
+    void nonAsciiTextsSurviveTheWindow() {
+        const QByteArray bytes = "0x18FA  Delay \xc2\xb5s = 250\r\n"
+                                 "              Rem Gr\xc3\xb6\xc3\x9f"
+                                 "e \xe2\x82\xac\r\n";
+        writeBytes(path("micro.vtrx"), bytes);
+        open(path("micro.vtrx"));
+        QCOMPARE(ui->ListBox1->item(2)->text(), QString::fromUtf8("0x18FA  Delay µs = 250"));
+        save(path("again.vtrx"));
+        QCOMPARE(readBytes(path("again.vtrx")), bytes);
+    }
+
+    void cancelledOpenOnlyStopsTheSimulator() {
+        writeBytes(path("blink.vtrx"), ExampleBytes);
+        open(path("blink.vtrx"));
+        ui->ListBox1->setCurrentRow(3);
+        runSimulator();
+
+        open("");
+
+        QCOMPARE(openPresets.size(), 2);
+        QVERIFY(Form2->isHidden());
+        QVERIFY(!Form2->Timer1->isActive());
+        QCOMPARE(items(), opened("blink.vtrx", Example));
+        QCOMPARE(ui->ListBox1->currentRow(), 3);
+        QCOMPARE(window->CurrentFileName, path("blink.vtrx"));
+        QVERIFY(messages.isEmpty());
+    }
+
+    void cancelledSaveWritesNothing() {
+        window->CurrentFileName = path("kept.vtrx");
+        save("");
+        QCOMPARE(savePresets, QStringList{path("kept.vtrx")});
+        QCOMPARE(window->CurrentFileName, path("kept.vtrx"));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+        QVERIFY(messages.isEmpty());
+    }
+
+    // The user is told, and the name is still taken: the next dialog proposes it.
+    void fileThatCannotBeOpenedIsReported() {
+        runSimulator();
+        const QString missing = path("missing.vtrx");
+        open(missing);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains(missing), qPrintable(messages[0]));
+        QCOMPARE(items(), (QStringList{Start, End}));
+        QVERIFY(!Form2->Timer1->isActive());
+        QCOMPARE(window->CurrentFileName, missing);
+        save("");
+        QCOMPARE(savePresets, QStringList{missing});
+    }
+
+    void failedSaveKeepsTheOldFileAndIsReported() {
+        writeBytes(path("blink.vtrx"), ExampleBytes);
+        open(path("blink.vtrx"));
+        ui->Button57->click(); // a Nop the old file does not have
+        QVERIFY(QDir(dir->path()).mkdir("blink.vtrx.saving"));
+
+        save(path("blink.vtrx"));
+
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains(path("blink.vtrx")), qPrintable(messages[0]));
+        QCOMPARE(readBytes(path("blink.vtrx")), ExampleBytes);
+
+        // A file that cannot be created at all is reported too.
+        writeBytes(path("plain"), "a file, not a folder");
+        save(path("plain/blink.vtrx"));
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages[1].contains(path("plain/blink.vtrx")), qPrintable(messages[1]));
+        QCOMPARE(window->CurrentFileName, path("plain/blink.vtrx"));
+    }
+};
+
+QTEST_MAIN(TestFiles)
+#include "test_files.moc"
