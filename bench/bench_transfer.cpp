@@ -1,0 +1,102 @@
+// Sends a program of 256 words to the fake board by Run and by EEPROM and sets the time
+// each transfer takes beside the protocol's own minimum: its waits plus the time its bytes
+// need on the wire at 1,000,000 baud, 10 bits per byte. Then measures how far DelayMs(1)
+// overshoots.
+
+#include "fake_port.h"
+
+#include "device/device_link.h"
+#include "device/serial_link.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int Words = 256;
+constexpr int Repeats = 3;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// 256 instruction lines with words of every length, between the two markers.
+std::vector<std::string> program() {
+    std::vector<std::string> lines{"        <<<"};
+    for (int i = 0; i < Words; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "0x%04X  word %d", (i * 257 + i) % 65536, i);
+        lines.emplace_back(line);
+    }
+    lines.emplace_back("        >>>");
+    return lines;
+}
+
+// The bytes a transfer sends: the header and every word, each with its CR.
+std::size_t bytesSent(const std::vector<std::string>& lines) {
+    std::size_t bytes = 1 + std::to_string(Words).size() + 1;
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i)
+        bytes += std::to_string(std::stoi(lines[i].substr(2, 4), nullptr, 16)).size() + 1;
+    return bytes;
+}
+
+void benchTransfer(const char* name, const veltrix::TransferParameters& p,
+                   veltrix::DeviceLink& link, FakePort& port, std::size_t bytes) {
+    const double waitsMs = 200 + p.headerWaitMs + Words * (p.displayWaitMs + p.wordWaitMs);
+    const double wireMs = bytes * 10 / 1e6 * 1e3;
+    const double minimumMs = waitsMs + wireMs;
+    std::vector<double> measured;
+    for (int r = 0; r < Repeats; ++r) {
+        port.board.clearReceived();
+        const auto start = Clock::now();
+        link.TransferProgram(p);
+        measured.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (!port.board.waitForBytes(bytes, std::chrono::seconds(5)) ||
+            port.board.received().size() != bytes)
+            std::printf("%s: the board did not receive the %zu bytes\n", name, bytes);
+        link.FlushPending = 0; // the flush's second is not part of the transfer
+    }
+    const double m = median(measured);
+    std::printf("%-6s %d words, %zu bytes: measured %.1f ms (median of %d), protocol minimum "
+                "%.1f ms (waits %.1f + wire %.2f), ratio %.3f\n",
+                name, Words, bytes, m, Repeats, minimumMs, waitsMs, wireMs, m / minimumMs);
+}
+
+void benchDelay() {
+    constexpr int Calls = 2000;
+    std::vector<double> overshootUs;
+    overshootUs.reserve(Calls);
+    for (int i = 0; i < Calls; ++i) {
+        const auto start = Clock::now();
+        SerialLink::DelayMs(1);
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        overshootUs.push_back(us - 1000);
+    }
+    std::printf("DelayMs(1) overshoot over %d calls: median %.2f us, maximum %.2f us\n", Calls,
+                median(overshootUs), *std::max_element(overshootUs.begin(), overshootUs.end()));
+}
+
+} // namespace
+
+int main() {
+    FakePort port;
+    veltrix::VectorListing listing(program(), Words + 1);
+    veltrix::MemoryTextField edit8;
+    veltrix::DeviceLink link(listing, edit8);
+    SerialLink::StartTimeBase();
+    link.SelectorChange("COM4:", "Pico");
+    if (link.PortOk != 1) {
+        std::printf("the fake board did not open\n");
+        return 1;
+    }
+    const std::size_t bytes = bytesSent(listing.lines());
+    benchTransfer("Run", veltrix::RunParameters, link, port, bytes);
+    benchTransfer("EEPROM", veltrix::EepromParameters, link, port, bytes);
+    benchDelay();
+    return 0;
+}
