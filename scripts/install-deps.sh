@@ -8,6 +8,8 @@ packages=(
     # Windows build of the serial link, tested under Wine (tests/wine)
     g++-mingw-w64-x86-64 wine64
 )
+# Packages only some targets need, named by them (make fuzz: clang libclang-rt-14-dev).
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,131 @@
+// Command presses, selections, Delete and New in any order: after every edit that went
+// through, the sentinels stand and every jump carries its label's address.
+#include "fuzz_targets.h"
+
+#include "program/command_table.h"
+#include "program/editor.h"
+#include "program/errors.h"
+#include "program/parse_number.h"
+#include "program/program_file.h"
+#include "program/program_line.h"
+#include "program/text.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace veltrix::fuzz {
+namespace {
+
+struct Fields : OperandFields {
+    MemoryTextField edits[7];
+    TextField& Edit(int number) override { return edits[number - 1]; }
+};
+
+// Reads the fuzz input as a sequence of small numbers and texts.
+class Input {
+public:
+    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    bool done() const { return at_ >= size_; }
+    int next() { return at_ < size_ ? data_[at_++] : 0; }
+    std::string text() {
+        std::string s;
+        for (int n = next() % 12; n > 0 && !done(); --n)
+            s.push_back(static_cast<char>(next()));
+        return s;
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+// The label number a label line or jump line names; it was read once already.
+int labelNumber(const std::string& afterL) {
+    return StrToIntStrict(dropLastChar(afterL));
+}
+
+// Every label line's entry is its address; every jump carries the entry it names.
+// `provisional` is the label the label command just made, whose entry is not yet final.
+void checkLabels(const Editor& editor, Listing& listing, std::optional<int> provisional) {
+    std::map<int, int> address;
+    int a = 0;
+    for (int i = 1; i <= listing.count() - 2; ++i) {
+        const std::string line = listing.line(i);
+        if (isInstructionLine(line))
+            ++a;
+        if (isLabelLine(line))
+            address[labelNumber(charsFrom(line, 16))] = a % 256;
+    }
+    for (const auto& [k, at] : address)
+        VELTRIX_FUZZ_CHECK(k == provisional || editor.LabelTable[k] == at);
+
+    for (int i = 1; i <= listing.count() - 2; ++i) {
+        const std::string line = listing.line(i);
+        const std::int32_t opcode = ParseNumber(leftChars(line, 4));
+        if (opcode < FirstJumpOpcode || opcode > LastJumpOpcode || leftChars(line, 5) == "0x21F")
+            continue;
+        const int k = labelNumber(line.substr(line.find('L') + 1));
+        const auto found = address.find(k);
+        if (found != address.end())
+            VELTRIX_FUZZ_CHECK(charsFrom(line, 5).substr(0, 2) == hexByte(found->second));
+        else if (k != provisional)
+            VELTRIX_FUZZ_CHECK(charsFrom(line, 5).substr(0, 2) == hexByte(editor.LabelTable[k]));
+    }
+}
+
+} // namespace
+
+int editing(const std::uint8_t* data, std::size_t size) {
+    VectorListing listing;
+    Editor editor(listing);
+    Fields fields;
+    editor.setUp();
+    Input in(data, size);
+
+    while (!in.done()) {
+        const int op = in.next() % 4;
+        std::optional<int> provisional;
+        try {
+            switch (op) {
+            case 0: {
+                const int tag = in.next() % CommandCount;
+                const std::string text = in.text();
+                for (MemoryTextField& edit : fields.edits)
+                    edit.setText(text);
+                editor.Button1Click(tag, fields);
+                if (tag == LabelCommandTag)
+                    provisional = editor.LabelCounter;
+                break;
+            }
+            case 1:
+                listing.setSelectedIndex(in.next() % (listing.count() + 1) - 1);
+                continue;
+            case 2: {
+                const int key = in.next() % 2 ? Editor::VK_DELETE : 40;
+                const int before = listing.count();
+                editor.ListBox1KeyDown(key);
+                // Only a deletion runs the correction.
+                if (listing.count() == before)
+                    continue;
+                break;
+            }
+            default:
+                NewProgram(editor, fields);
+                break;
+            }
+        } catch (const ConversionError&) {
+            continue;
+        } catch (const LabelRangeError&) {
+            continue;
+        }
+        VELTRIX_FUZZ_CHECK(listing.count() >= 2);
+        VELTRIX_FUZZ_CHECK(listing.line(0) == StartMarker);
+        VELTRIX_FUZZ_CHECK(listing.line(listing.count() - 1) == EndMarker);
+        checkLabels(editor, listing, provisional);
+    }
+    return 0;
+}
+
+} // namespace veltrix::fuzz
