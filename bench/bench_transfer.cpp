@@ -62,9 +62,12 @@ void benchTransfer(const char* name, const veltrix::TransferParameters& p,
         link.FlushPending = 0; // the flush's second is not part of the transfer
     }
     const double m = median(measured);
+    // A pseudo-terminal passes bytes without wire time, so the measured time can fall
+    // below the minimum; what it spends beyond the waits alone is the link's own cost.
     std::printf("%-6s %d words, %zu bytes: measured %.1f ms (median of %d), protocol minimum "
-                "%.1f ms (waits %.1f + wire %.2f), ratio %.3f\n",
-                name, Words, bytes, m, Repeats, minimumMs, waitsMs, wireMs, m / minimumMs);
+                "%.1f ms (waits %.1f + wire %.2f), ratio %.3f, beyond the waits %.1f ms\n",
+                name, Words, bytes, m, Repeats, minimumMs, waitsMs, wireMs, m / minimumMs,
+                m - waitsMs);
 }
 
 void benchDelay() {
