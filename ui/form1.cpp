@@ -131,8 +131,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
     connect(Timer1, &QTimer::timeout, this, [this] { guarded([&] { Timer1Timer(); }); });
     Timer1->start();
 
-    // FormCreate sets the listing up as well; this keeps the window usable without it.
-    editor_->setUp();
     guarded([&] { FormCreate(); });
 
     // Connected after FormCreate: its setting of the remembered texts is no change by the user.

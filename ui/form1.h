@@ -91,7 +91,6 @@ private:
     std::unique_ptr<OperandEdits> operandFields_;
     std::unique_ptr<veltrix::Editor> editor_;
     std::unique_ptr<veltrix::DeviceLink> device_;
-    std::string BoardName; // the board type as last taken from the board selector
 };
 
 // The two windows, set during start-up.
