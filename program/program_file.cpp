@@ -42,7 +42,9 @@ void setUpOpenedListing(Editor& editor, const std::string& path, std::vector<std
 
 std::vector<std::string> programFileLines(std::string_view text) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
+    // Some editors put a byte-order mark before the first line; it would hide an instruction.
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    std::size_t start = text.substr(0, 3) == ByteOrderMark ? 3 : 0;
     while (start < text.size()) {
         std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos)

@@ -82,10 +82,13 @@ private slots:
         QTest::newRow("micro sign alone is one character")
             << QByteArray("\xc2\xb5\r\n\xc2\xb5s\r\n") << Lines{"\xc2\xb5s"};
         QTest::newRow("two blanks kept unchanged") << QByteArray("  \r\n") << Lines{"  "};
-        QTest::newRow("a byte-order mark stays in the line") << QByteArray("\xef\xbb\xbf"
-                                                                           "ab\r\n")
-                                                             << Lines{"\xef\xbb\xbf"
-                                                                      "ab"};
+        QTest::newRow("a leading byte-order mark is dropped") << QByteArray("\xef\xbb\xbf"
+                                                                            "0x0105  A = 5\r\n")
+                                                              << Lines{"0x0105  A = 5"};
+        QTest::newRow("a byte-order mark later stays") << QByteArray("ab\r\n\xef\xbb\xbf"
+                                                                     "cd")
+                                                       << Lines{"ab", "\xef\xbb\xbf"
+                                                                      "cd"};
     }
     void splitsTextIntoListingLines() {
         QFETCH(QByteArray, text);
