@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps build run test test-sanitize fuzz
+.PHONY: deps build run test test-sanitize bench fuzz
 
 deps:
 	@scripts/install-deps.sh
@@ -27,6 +27,10 @@ test-sanitize: deps
 	ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+# Release build of bench/, one line per figure with its reference and ratio.
+bench: deps
+	@JOBS=$(JOBS) bench/run.sh
 
 # Each libFuzzer target of fuzz/ for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60

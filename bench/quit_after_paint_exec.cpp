@@ -1,0 +1,12 @@
+// The interposed QApplication::exec (its mangled name; this file must not see Qt's
+// declaration of it). It arms the quit and runs the real event loop.
+#include "quit_after_paint.h"
+
+#include <dlfcn.h>
+
+extern "C" int _ZN12QApplication4execEv() {
+    using Exec = int (*)();
+    static const auto real = reinterpret_cast<Exec>(dlsym(RTLD_NEXT, "_ZN12QApplication4execEv"));
+    quitAfterFirstPaint();
+    return real();
+}
