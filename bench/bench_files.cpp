@@ -1,5 +1,7 @@
-// Opening and saving a program of 10,000 lines: into a plain in-memory listing, and into
-// the main window's list box, which is what the user waits for.
+// Opening and saving a program of 10,000 lines: into a plain in-memory listing, against
+// reading and writing the same bytes with the standard library alone, and into the main
+// window's list box, which is what the user waits for, against a pause users notice.
+#include "bench_report.h"
 #include "dialogs.h"
 #include "form1.h"
 #include "program/program_file.h"
@@ -54,8 +56,25 @@ double bestMs(
     return *std::min_element(times.begin(), times.end());
 }
 
-void report(const char* what, double ms) {
-    std::printf("%-44s %8.2f ms\n", what, ms);
+const std::string Noticed = "a pause users notice";
+constexpr double NoticedMs = 100;
+
+void report(const std::string& what, double ms, const std::string& reference, double referenceMs) {
+    bench::report("files: " + what, {ms, "ms"}, reference, {referenceMs, "ms"});
+}
+
+// The bare file work of Open and Save: the file's lines into strings, and the bytes out.
+std::vector<std::string> readLines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 } // namespace
@@ -66,16 +85,18 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const std::string path = dir.filePath("big.vtrx").toStdString();
     const std::string copy = dir.filePath("copy.vtrx").toStdString();
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << programText();
-    }
-    std::printf("program of %d lines\n", LineCount);
+    const std::string text = programText();
+    writeBytes(path, text);
+    const std::string lines = std::to_string(LineCount) + " lines";
 
     veltrix::VectorListing memory;
     veltrix::Editor editor(memory);
-    report("open into VectorListing", bestMs([&] { veltrix::OpenProgram(editor, path); }));
-    report("save from VectorListing", bestMs([&] { veltrix::SaveProgram(memory, copy); }));
+    report("Open " + lines + ", in-memory listing",
+           bestMs([&] { veltrix::OpenProgram(editor, path); }), "reading its lines (getline)",
+           bestMs([&] { readLines(path); }));
+    report("Save " + lines + ", in-memory listing",
+           bestMs([&] { veltrix::SaveProgram(memory, copy); }), "writing its bytes (ofstream)",
+           bestMs([&] { writeBytes(copy, text); }));
 
     TForm1 window;
     Form1 = &window;
@@ -86,16 +107,20 @@ int main(int argc, char** argv) {
         return QString::fromStdString(copy);
     };
     window.show();
-    report("Open into the window (Button59Click)", bestMs([&] { window.Button59Click(); }));
+    report("Open " + lines + ", window (Button59Click)", bestMs([&] { window.Button59Click(); }),
+           Noticed, NoticedMs);
     // What the user waits for: the handler and the window drawn again.
-    report("Open into the window, shown", bestMs([&] {
+    report("Open " + lines + ", window shown and drawn", bestMs([&] {
                window.Button59Click();
                QApplication::processEvents();
-           }));
-    report("Save from the window (Button60Click)", bestMs([&] { window.Button60Click(); }));
-    report("New after Open in the window (Button61Click)",
-           bestMs([&] { window.Button61Click(); }, [&] { window.Button59Click(); }));
-    std::printf("listing lines after Open: %d\n", memory.count());
+           }),
+           Noticed, NoticedMs);
+    report("Save " + lines + ", window (Button60Click)", bestMs([&] { window.Button60Click(); }),
+           Noticed, NoticedMs);
+    report("New after Open, window (Button61Click)",
+           bestMs([&] { window.Button61Click(); }, [&] { window.Button59Click(); }), Noticed,
+           NoticedMs);
+    std::fprintf(stderr, "listing lines after Open: %d\n", memory.count());
     Form1 = nullptr;
     return 0;
 }

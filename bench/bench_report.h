@@ -33,7 +33,7 @@ inline void report(const std::string& figure, Quantity value, const std::string&
                    Quantity referenceValue) {
     const double ratio =
         value.value * toBase(value.unit) / (referenceValue.value * toBase(referenceValue.unit));
-    std::printf("%-44s %10.3f %-2s  vs  %-30s %10.3f %-2s  ratio %9.4f\n", figure.c_str(),
+    std::printf("%-50s %10.3f %-2s  vs  %-30s %10.3f %-2s  ratio %10.4g\n", figure.c_str(),
                 value.value, value.unit, reference.c_str(), referenceValue.value,
                 referenceValue.unit, ratio);
     std::fflush(stdout);

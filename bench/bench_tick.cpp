@@ -2,6 +2,7 @@
 // the tick walks the listing up to the line it marks, so the last address costs most.
 // Measured on the core with a view that does nothing, and in the real windows, where the
 // listing is the main window's list box.
+#include "bench_report.h"
 #include "form1.h"
 #include "form2.h"
 #include "program/listing.h"
@@ -90,9 +91,10 @@ Figures measure(const std::function<void()>& tick, const std::int32_t& programCo
     return {all / (loops * Instructions), last / lastTicks};
 }
 
-void report(const char* what, const Figures& f) {
-    std::printf("%-32s mean %8.2f us, last addresses %8.2f us = %.4f %% of the %g ms tick\n", what,
-                f.mean, f.last, 100.0 * f.last / (TickMs * 1000.0), TickMs);
+void report(const std::string& what, const Figures& f) {
+    const std::string tick = "the 100 ms tick";
+    bench::report("tick: " + what + " (mean)", {f.mean, "us"}, tick, {TickMs, "ms"});
+    bench::report("tick: " + what + " (last addresses)", {f.last, "us"}, tick, {TickMs, "ms"});
 }
 
 } // namespace
@@ -105,8 +107,8 @@ int main(int argc, char** argv) {
     QDir::setCurrent(dir.path());
 
     const std::vector<std::string> lines = programListing();
-    std::printf("listing of %zu lines: %d instructions, labels and remarks\n", lines.size(),
-                Instructions);
+    std::fprintf(stderr, "listing of %zu lines: %d instructions, labels and remarks\n",
+                 lines.size(), Instructions);
 
     NullView view;
     view.lines.assign(lines, static_cast<int>(lines.size()) - 1);
@@ -125,15 +127,15 @@ int main(int argc, char** argv) {
     form1.Button66Click();
     form2.Button9Click();
     form2.Timer1->stop(); // the bench drives the ticks itself
-    report("windows, list-box listing",
+    report("windows, list box",
            measure([&] { form2.Timer1Timer(); }, form2.machine().ProgramCounter, 5));
     form1.show();
-    report("windows shown, list-box listing", measure(
-                                                  [&] {
-                                                      form2.Timer1Timer();
-                                                      QApplication::processEvents();
-                                                  },
-                                                  form2.machine().ProgramCounter, 2));
+    report("windows shown, list box", measure(
+                                          [&] {
+                                              form2.Timer1Timer();
+                                              QApplication::processEvents();
+                                          },
+                                          form2.machine().ProgramCounter, 2));
 
     Form2 = nullptr;
     Form1 = nullptr;

@@ -3,6 +3,7 @@
 // need on the wire at 1,000,000 baud, 10 bits per byte. Then measures how far DelayMs(1)
 // overshoots.
 
+#include "bench_report.h"
 #include "fake_port.h"
 
 #include "device/device_link.h"
@@ -19,11 +20,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int Words = 256;
 constexpr int Repeats = 3;
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // 256 instruction lines with words of every length, between the two markers.
 std::vector<std::string> program() {
@@ -58,16 +54,17 @@ void benchTransfer(const char* name, const veltrix::TransferParameters& p,
         measured.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         if (!port.board.waitForBytes(bytes, std::chrono::seconds(5)) ||
             port.board.received().size() != bytes)
-            std::printf("%s: the board did not receive the %zu bytes\n", name, bytes);
+            std::fprintf(stderr, "%s: the board did not receive the %zu bytes\n", name, bytes);
         link.FlushPending = 0; // the flush's second is not part of the transfer
     }
-    const double m = median(measured);
+    const double m = bench::median(measured);
     // A pseudo-terminal passes bytes without wire time, so the measured time can fall
     // below the minimum; what it spends beyond the waits alone is the link's own cost.
-    std::printf("%-6s %d words, %zu bytes: measured %.1f ms (median of %d), protocol minimum "
-                "%.1f ms (waits %.1f + wire %.2f), ratio %.3f, beyond the waits %.1f ms\n",
-                name, Words, bytes, m, Repeats, minimumMs, waitsMs, wireMs, m / minimumMs,
-                m - waitsMs);
+    const std::string figure = std::string("transfer: ") + name + ", " + std::to_string(Words) +
+                               " words (median of " + std::to_string(Repeats) + ")";
+    bench::report(figure, {m, "ms"}, "protocol minimum (waits + wire)", {minimumMs, "ms"});
+    bench::report(std::string("transfer: ") + name + ", time beyond the waits", {m - waitsMs, "ms"},
+                  "wire time of its " + std::to_string(bytes) + " bytes", {wireMs, "ms"});
 }
 
 void benchDelay() {
@@ -80,8 +77,11 @@ void benchDelay() {
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         overshootUs.push_back(us - 1000);
     }
-    std::printf("DelayMs(1) overshoot over %d calls: median %.2f us, maximum %.2f us\n", Calls,
-                median(overshootUs), *std::max_element(overshootUs.begin(), overshootUs.end()));
+    const std::string asked = "the 1 ms asked";
+    bench::report("DelayMs(1) overshoot (median of " + std::to_string(Calls) + ")",
+                  {bench::median(overshootUs), "us"}, asked, {1, "ms"});
+    bench::report("DelayMs(1) overshoot (maximum of " + std::to_string(Calls) + ")",
+                  {bench::maximum(overshootUs), "us"}, asked, {1, "ms"});
 }
 
 } // namespace
@@ -94,7 +94,7 @@ int main() {
     SerialLink::StartTimeBase();
     link.SelectorChange("COM4:", "Pico");
     if (link.PortOk != 1) {
-        std::printf("the fake board did not open\n");
+        std::fprintf(stderr, "the fake board did not open\n");
         return 1;
     }
     const std::size_t bytes = bytesSent(listing.lines());
