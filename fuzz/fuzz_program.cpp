@@ -46,8 +46,8 @@ public:
     void setStepButton(int, int) override {}
     void setStepButtonEnabled(bool) override {}
     void showMessage(const std::string&) override {
-        // The message box runs an event loop: no tick may be pending behind it.
-        VELTRIX_FUZZ_CHECK(!timerOn[1] && !timerOn[2]);
+        // The message box runs an event loop: no tick, delay or step may be pending behind it.
+        VELTRIX_FUZZ_CHECK(!timerOn[1] && !timerOn[2] && !timerOn[3]);
         ++messages;
     }
     Listing& listing() override { return listing_; }
@@ -124,13 +124,29 @@ int program(const std::uint8_t* data, std::size_t size) {
     }
     VELTRIX_FUZZ_CHECK(sim.machine.InstructionCount >= 0 && sim.machine.InstructionCount <= 256);
 
-    // Start, run; then a single step and the rest of the run; then stop.
+    // Start and run; then the user at the panel, one event per input byte.
     sim.Button9Click();
     run(sim, view, MaxTicks);
-    sim.Button10Click();
-    run(sim, view, MaxTicks / 10);
-    if (sim.Button9Tag == 0)
-        sim.Button9Click();
+    for (std::size_t i = 0; i < size && i < MaxTicks; ++i) {
+        const std::uint8_t b = data[i];
+        switch (b % 8) {
+        case 3:
+            sim.Button9Click();
+            break;
+        case 4:
+            sim.Button10Click();
+            break;
+        case 5:
+            sim.CheckBoxChange(9 + (b >> 3) % 16, b & 0x80);
+            break;
+        case 6:
+            sim.TrackBarChange(1 + (b >> 3) % 3, b);
+            break;
+        default:
+            fireNextTimer(sim, view);
+            break;
+        }
+    }
     return 0;
 }
 
