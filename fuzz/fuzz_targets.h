@@ -15,6 +15,8 @@ int program(const std::uint8_t* data, std::size_t size);
 int editing(const std::uint8_t* data, std::size_t size);
 int receive(const std::uint8_t* data, std::size_t size);
 
+} // namespace veltrix::fuzz
+
 // A property that must hold for every input: abort, so libFuzzer keeps the input.
 #define VELTRIX_FUZZ_CHECK(condition)                                                              \
     do {                                                                                           \
@@ -23,5 +25,3 @@ int receive(const std::uint8_t* data, std::size_t size);
             std::abort();                                                                          \
         }                                                                                          \
     } while (false)
-
-} // namespace veltrix::fuzz
