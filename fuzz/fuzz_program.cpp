@@ -6,12 +6,14 @@
 #include "program/errors.h"
 #include "program/program_file.h"
 #include "program/program_line.h"
+#include "program/text.h"
 #include "simulator/loader.h"
 #include "simulator/simulator.h"
 
 #include <array>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace veltrix::fuzz {
 namespace {
@@ -80,6 +82,19 @@ void run(Simulator& sim, NullView& view, int ticks) {
     }
 }
 
+// What Open reads back from the text Save writes for `lines`: the same lines, except that
+// Open skips a byte-order mark at the start of the file, so a first line beginning with
+// one loses it (and is dropped when fewer than two characters remain).
+std::vector<std::string> reopened(std::vector<std::string> lines) {
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    if (!lines.empty() && lines[0].compare(0, ByteOrderMark.size(), ByteOrderMark) == 0) {
+        lines[0].erase(0, ByteOrderMark.size());
+        if (charCount(lines[0]) < 2)
+            lines.erase(lines.begin());
+    }
+    return lines;
+}
+
 } // namespace
 
 int program(const std::uint8_t* data, std::size_t size) {
@@ -89,7 +104,7 @@ int program(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::string> fileLines = programFileLines(text);
     for (const std::string& line : fileLines)
         VELTRIX_FUZZ_CHECK(line.find_first_of("\r\n") == std::string::npos);
-    VELTRIX_FUZZ_CHECK(programFileLines(programFileText(fileLines)) == fileLines);
+    VELTRIX_FUZZ_CHECK(programFileLines(programFileText(fileLines)) == reopened(fileLines));
 
     VectorListing listing;
     Editor editor(listing);
@@ -109,7 +124,7 @@ int program(const std::uint8_t* data, std::size_t size) {
     VELTRIX_FUZZ_CHECK(listing.selectedIndex() == listing.count() - 1);
     if (corrected) {
         const std::vector<std::string> saved = programLinesToSave(listing);
-        VELTRIX_FUZZ_CHECK(programFileLines(programFileText(saved)) == saved);
+        VELTRIX_FUZZ_CHECK(programFileLines(programFileText(saved)) == reopened(saved));
     }
 
     NullView view(listing);
