@@ -41,20 +41,24 @@ std::size_t bytesSent(const std::vector<std::string>& lines) {
     return bytes;
 }
 
-void benchTransfer(const char* name, const veltrix::TransferParameters& p,
+// False when the board did not receive every byte: the figure would mean nothing.
+bool benchTransfer(const char* name, const veltrix::TransferParameters& p,
                    veltrix::DeviceLink& link, FakePort& port, std::size_t bytes) {
     const double waitsMs = 200 + p.headerWaitMs + Words * (p.displayWaitMs + p.wordWaitMs);
     const double wireMs = bytes * 10 / 1e6 * 1e3;
     const double minimumMs = waitsMs + wireMs;
     std::vector<double> measured;
+    bool complete = true;
     for (int r = 0; r < Repeats; ++r) {
         port.board.clearReceived();
         const auto start = Clock::now();
         link.TransferProgram(p);
         measured.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         if (!port.board.waitForBytes(bytes, std::chrono::seconds(5)) ||
-            port.board.received().size() != bytes)
+            port.board.received().size() != bytes) {
             std::fprintf(stderr, "%s: the board did not receive the %zu bytes\n", name, bytes);
+            complete = false;
+        }
         link.FlushPending = 0; // the flush's second is not part of the transfer
     }
     const double m = bench::median(measured);
@@ -65,6 +69,7 @@ void benchTransfer(const char* name, const veltrix::TransferParameters& p,
     bench::report(figure, {m, "ms"}, "protocol minimum (waits + wire)", {minimumMs, "ms"});
     bench::report(std::string("transfer: ") + name + ", time beyond the waits", {m - waitsMs, "ms"},
                   "wire time of its " + std::to_string(bytes) + " bytes", {wireMs, "ms"});
+    return complete;
 }
 
 void benchDelay() {
@@ -98,8 +103,8 @@ int main() {
         return 1;
     }
     const std::size_t bytes = bytesSent(listing.lines());
-    benchTransfer("Run", veltrix::RunParameters, link, port, bytes);
-    benchTransfer("EEPROM", veltrix::EepromParameters, link, port, bytes);
+    const bool run = benchTransfer("Run", veltrix::RunParameters, link, port, bytes);
+    const bool eeprom = benchTransfer("EEPROM", veltrix::EepromParameters, link, port, bytes);
     benchDelay();
-    return 0;
+    return run && eeprom ? 0 : 1;
 }

@@ -5,28 +5,15 @@
 #include "form1.h"
 
 #include "device/device_link.h"
-#include "device/port_names.h"
 #include "form2.h"
 #include "ui_form1.h"
 
-#include <QSerialPortInfo>
 #include <QSignalBlocker>
 
 namespace {
 
 std::string textOf(const QComboBox* box) {
     return box->currentText().toStdString();
-}
-
-// Adds the serial ports present on the machine, under the port texts that open them, to
-// those the selector already offers.
-void offerPresentPorts(QComboBox* ports) {
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        const QString text =
-            QString::fromStdString(veltrix::PortTextForSystemPort(info.portName().toStdString()));
-        if (!text.isEmpty() && ports->findText(text) < 0)
-            ports->addItem(text);
-    }
 }
 
 } // namespace
@@ -41,7 +28,6 @@ void TForm1::FormCreate() {
         // Showing the remembered texts is no change by the user.
         const QSignalBlocker boardBlocker(ui->ComboBox1);
         const QSignalBlocker portBlocker(ui->ComboBox2);
-        offerPresentPorts(ui->ComboBox2);
         ui->ComboBox2->setEditText(QString::fromStdString(device().PortName));
         ui->ComboBox1->setEditText(QString::fromStdString(device().BoardName));
     }

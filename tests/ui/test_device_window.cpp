@@ -91,6 +91,22 @@ private slots:
         QCOMPARE(window->ui->ComboBox2->itemText(13), QString("COM15:"));
     }
 
+    void offeringPresentPortsKeepsTheChosenPort() {
+        writeFile(settingsPath(), "COM4:\r\nPico\r\n");
+        auto window = newWindow();
+        QCOMPARE(window->ui->ComboBox2->count(), 14); // the scan waits until the list opens
+        QSignalSpy changes(window->ui->ComboBox2, &QComboBox::editTextChanged);
+        window->ui->ComboBox2->offerPresentPorts();
+        window->ui->ComboBox2->offerPresentPorts(); // no port is offered twice
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(window->ui->ComboBox2->currentText(), QString("COM4:"));
+        QStringList offered;
+        for (int i = 0; i < window->ui->ComboBox2->count(); ++i)
+            offered << window->ui->ComboBox2->itemText(i);
+        QCOMPARE(offered.removeDuplicates(), 0);
+        QCOMPARE(window->device().PortOk, 1);
+    }
+
     void settingsFileWithOneLine() {
         writeFile(settingsPath(), "COM4:\r\n");
         auto window = newWindow();
