@@ -40,7 +40,11 @@ void setUpOpenedListing(Editor& editor, const std::string& path, std::vector<std
 
 } // namespace
 
-std::vector<std::string> programFileLines(std::string_view text) {
+std::vector<std::string> programFileLines(std::string_view fileText) {
+    // A file that is not UTF-8 comes from an editor that wrote Latin-1; read it as such so
+    // its remarks keep their characters instead of turning into replacement marks.
+    const std::string decoded = isValidUtf8(fileText) ? std::string() : latin1ToUtf8(fileText);
+    const std::string_view text = decoded.empty() ? fileText : std::string_view(decoded);
     std::vector<std::string> lines;
     // Some editors put a byte-order mark before the first line; it would hide an instruction.
     constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";

@@ -1,8 +1,8 @@
 #pragma once
 // Program files: the program range of the listing as plain UTF-8 text, one listing line
 // per text line. Reading takes CR LF, LF or CR alone as a line end and drops lines of
-// fewer than two characters and skips a leading byte-order mark; writing ends every line
-// in CR LF and adds no byte-order mark.
+// fewer than two characters and skips a leading byte-order mark; a file that is not UTF-8
+// is read as Latin-1. Writing ends every line in CR LF and adds no byte-order mark.
 // Label addresses and jump operands are not stored: Open recomputes them.
 
 #include "editor.h"

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace veltrix {
 
@@ -18,5 +19,11 @@ std::string dropLastChar(const std::string& s);
 
 // Number of characters in s.
 std::size_t charCount(const std::string& s);
+
+// True when s is well-formed UTF-8 (no stray, overlong or surrogate sequences).
+bool isValidUtf8(std::string_view s);
+
+// Each byte of s taken as the Latin-1 character of that code, in UTF-8.
+std::string latin1ToUtf8(std::string_view s);
 
 } // namespace veltrix

@@ -85,6 +85,17 @@ private slots:
         QTest::newRow("a leading byte-order mark is dropped") << QByteArray("\xef\xbb\xbf"
                                                                             "0x0105  A = 5\r\n")
                                                               << Lines{"0x0105  A = 5"};
+        QTest::newRow("a Latin-1 file keeps its characters")
+            << QByteArray("0x0105  A = 5\r\n              Rem Gr\xfc\xdf"
+                          "e\r\n")
+            << Lines{"0x0105  A = 5", "              Rem Gr\xc3\xbc\xc3\x9f"
+                                      "e"};
+        QTest::newRow("an overlong sequence is no UTF-8")
+            << QByteArray("a\xc0\xaf\r\n") << Lines{"a\xc3\x80\xc2\xaf"};
+        QTest::newRow("a surrogate is no UTF-8")
+            << QByteArray("a\xed\xa0\x80\r\n") << Lines{"a\xc3\xad\xc2\xa0\xc2\x80"};
+        QTest::newRow("a cut-off sequence is no UTF-8")
+            << QByteArray("ab\xc2") << Lines{"ab\xc3\x82"};
         QTest::newRow("a byte-order mark later stays") << QByteArray("ab\r\n\xef\xbb\xbf"
                                                                      "cd")
                                                        << Lines{"ab", "\xef\xbb\xbf"
