@@ -19,9 +19,7 @@ const std::string CR = "\r";
 } // namespace
 
 std::string CharacterForByte(std::uint8_t byte) {
-    if (byte < 0x80)
-        return std::string(1, static_cast<char>(byte));
-    return {static_cast<char>(0xC0 | (byte >> 6)), static_cast<char>(0x80 | (byte & 0x3F))};
+    return latin1ToUtf8(std::string(1, static_cast<char>(byte)));
 }
 
 void DeviceLink::openPort() {
