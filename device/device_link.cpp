@@ -5,6 +5,7 @@
 
 #include "program/errors.h"
 #include "program/parse_number.h"
+#include "program/program_line.h"
 #include "program/text.h"
 
 #include <vector>
@@ -79,9 +80,9 @@ void DeviceLink::TransferProgram(const TransferParameters& parameters) {
     // that follow.
     std::vector<std::int32_t> words;
     for (int i = 1; i <= listing_.count() - 2; ++i) {
-        const std::string code = leftChars(listing_.line(i), 6);
-        if (code > std::string(6, ' '))
-            words.push_back(ParseNumber(code));
+        const std::string line = listing_.line(i);
+        if (sortsAboveBlanks(line, 6))
+            words.push_back(ParseNumber(leftChars(line, 6)));
     }
     InstructionCount = static_cast<std::int32_t>(words.size());
 

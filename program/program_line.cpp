@@ -12,6 +12,10 @@ bool isInstructionLine(const std::string& line) {
     return leftChars(line, 2) == "0x";
 }
 
+bool sortsAboveBlanks(const std::string& line, std::size_t n) {
+    return leftChars(line, n) > std::string(n, ' ');
+}
+
 bool isLabelLine(const std::string& line) {
     return leftChars(line, 15) == std::string(LineIndent) + "L";
 }

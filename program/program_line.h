@@ -25,6 +25,10 @@ std::string labelLine(const std::string& numberText);
 // An instruction line begins with "0x"; only these take an address.
 bool isInstructionLine(const std::string& line);
 
+// The transfer and the loader take a line for an instruction when its first n characters
+// sort above n blanks, byte by byte (a shorter text sorts below a longer one it begins).
+bool sortsAboveBlanks(const std::string& line, std::size_t n);
+
 // A label line begins with 14 blanks and "L".
 bool isLabelLine(const std::string& line);
 

@@ -2,6 +2,7 @@
 
 #include "program/listing.h"
 #include "program/parse_number.h"
+#include "program/program_line.h"
 #include "program/text.h"
 #include "program/text_field.h"
 
@@ -14,11 +15,6 @@ namespace {
 
 constexpr int MachineAddresses = 256;
 
-// Byte-wise ordinal: a line counts when its first n characters sort above n blanks.
-bool aboveBlanks(const std::string& line, std::size_t n) {
-    return leftChars(line, n) > std::string(n, ' ');
-}
-
 } // namespace
 
 void LoadProgram(const Listing& listing, TextField& edit8, Machine& machine) {
@@ -30,9 +26,9 @@ void LoadProgram(const Listing& listing, TextField& edit8, Machine& machine) {
     int loadable = 0;
     for (int i = 1; i <= last; ++i) {
         const std::string line = listing.line(i);
-        if (aboveBlanks(line, 2))
+        if (sortsAboveBlanks(line, 2))
             ++count;
-        if (aboveBlanks(line, 6))
+        if (sortsAboveBlanks(line, 6))
             ++loadable;
     }
     if (count > MachineAddresses || loadable > MachineAddresses)
@@ -46,7 +42,7 @@ void LoadProgram(const Listing& listing, TextField& edit8, Machine& machine) {
     try {
         for (int i = 1; i <= last; ++i) {
             const std::string line = listing.line(i);
-            if (!aboveBlanks(line, 6))
+            if (!sortsAboveBlanks(line, 6))
                 continue;
             const std::int32_t word = ParseNumber(leftChars(line, 6));
             dump += std::to_string(word) + ' ';
