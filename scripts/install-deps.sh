@@ -5,10 +5,9 @@ set -euo pipefail
 packages=(
     build-essential cmake
     qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libgl-dev
-    # Windows build of the serial link, tested under Wine (tests/wine)
-    g++-mingw-w64-x86-64 wine64
 )
-# Packages only some targets need, named by them (make fuzz: clang libclang-rt-14-dev).
+# Packages only some targets need, named by them (make test: the mingw-w64 cross-compiler
+# and Wine; make fuzz: clang libclang-rt-14-dev).
 packages+=("$@")
 
 missing=()
