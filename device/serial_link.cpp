@@ -13,6 +13,11 @@ ModemLineObserver& modemLineObserver() {
     static ModemLineObserver observer;
     return observer;
 }
+
+std::string& openFailureReason() {
+    static std::string reason;
+    return reason;
+}
 } // namespace
 
 SplitSpec SplitPortSpec(const std::string& spec) {
@@ -37,6 +42,10 @@ void DelayMs(double ms) {
     } while (t0 + ms > t);
 }
 
+std::string OpenFailureReason() {
+    return openFailureReason();
+}
+
 void SetModemLineObserver(ModemLineObserver observer) {
     modemLineObserver() = std::move(observer);
 }
@@ -45,6 +54,10 @@ namespace detail {
 void NotifyModemLine(const char* line, bool on) {
     if (modemLineObserver())
         modemLineObserver()(line, on);
+}
+
+void SetOpenFailureReason(std::string reason) {
+    openFailureReason() = std::move(reason);
 }
 } // namespace detail
 

@@ -24,6 +24,9 @@ SplitSpec SplitPortSpec(const std::string& spec);
 
 // 1 when the device is open and its line settings were applied, else 0.
 std::int32_t OpenPort(const std::string& spec);
+// Why the last OpenPort gave 0, in one line for the user: the device the port text maps
+// to, the cause and the remedy. Empty after an open that succeeded.
+std::string OpenFailureReason();
 bool SetPortTimeouts(std::int32_t constantMs);
 void ClosePort();
 // The byte 0..255, or -1 when none arrived within the time-outs (or no port is held).

@@ -242,17 +242,24 @@ std::int32_t OpenPort(const std::string& spec) {
     ClosePort();
     const SplitSpec split = SplitPortSpec(spec);
     const std::string path = veltrix::DevicePath(split.deviceName, deviceFolder());
-    if (path.empty())
+    if (path.empty()) {
+        detail::SetOpenFailureReason("\"" + split.deviceName + "\" names no serial device");
         return 0;
+    }
+    const auto fail = [&path](int error) {
+        detail::SetOpenFailureReason(path + ": " + std::strerror(error));
+        return 0;
+    };
 
     // O_NONBLOCK: a port without carrier must not hold up the open.
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return 0;
+        return fail(errno);
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = S_ISCHR(info.st_mode) ? errno : ENOTTY;
         ::close(fd);
-        return 0;
+        return fail(error);
     }
     ioctl(fd, TIOCEXCL);
     PortHandle = fd;
@@ -260,9 +267,13 @@ std::int32_t OpenPort(const std::string& spec) {
     std::int32_t result = 0;
     if (configureLine(fd, split.settings)) {
         result = 1;
+        detail::SetOpenFailureReason({});
         // Both lines start low; only SetDtr and SetRts raise them.
         int lines = TIOCM_DTR | TIOCM_RTS;
         ioctl(fd, TIOCMBIC, &lines);
+    } else {
+        detail::SetOpenFailureReason(path + ": the line settings \"" + split.settings +
+                                     "\" were refused");
     }
     SetPortTimeouts(300);
     return result;

@@ -51,8 +51,11 @@ std::int32_t OpenPort(const std::string& spec) {
     // Share mode 0: the port is ours alone until ClosePort or the next OpenPort.
     PortHandle = CreateFileA(split.deviceName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                              OPEN_EXISTING, 0, nullptr);
-    if (!PortHeld())
+    if (!PortHeld()) {
+        detail::SetOpenFailureReason(split.deviceName + ": Windows error " +
+                                     std::to_string(GetLastError()));
         return 0;
+    }
 
     std::int32_t result = 0;
     DCB dcb{};
@@ -65,6 +68,9 @@ std::int32_t OpenPort(const std::string& spec) {
         if (SetCommState(PortHandle, &dcb))
             result = 1;
     }
+    detail::SetOpenFailureReason(result ? std::string()
+                                        : split.deviceName + ": the line settings \"" +
+                                              split.settings + "\" were refused");
     SetPortTimeouts(300);
     return result;
 }
