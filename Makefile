@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps test-deps build run test test-sanitize bench fuzz
+.PHONY: deps test-deps build run test test-sanitize bench fuzz format-check
 
 deps:
 	@scripts/install-deps.sh
@@ -41,3 +41,8 @@ FUZZ_SECONDS ?= 60
 fuzz:
 	@scripts/install-deps.sh clang libclang-rt-14-dev
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) fuzz/run.sh
+
+# Every tracked C++ source in the style of .clang-format.
+format-check:
+	@scripts/install-deps.sh clang-format
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror

@@ -74,7 +74,9 @@ std::optional<std::int32_t> TryStrToInt(const std::string& text) {
     return static_cast<std::int32_t>(bits);
 }
 
-std::int32_t StrToIntDef0(const std::string& text) { return TryStrToInt(text).value_or(0); }
+std::int32_t StrToIntDef0(const std::string& text) {
+    return TryStrToInt(text).value_or(0);
+}
 
 std::int32_t StrToIntStrict(const std::string& text) {
     if (auto v = TryStrToInt(text))

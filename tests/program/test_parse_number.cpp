@@ -46,11 +46,16 @@ private slots:
     void conversionError_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("letters") << "0xZZ" << "\"$ZZ\" is an invalid integer";
-        QTest::newRow("lower letters named upper") << "0xzz" << "\"$ZZ\" is an invalid integer";
-        QTest::newRow("sign") << "0x-1" << "\"$-1\" is an invalid integer";
-        QTest::newRow("blank") << "0x 1" << "\"$ 1\" is an invalid integer";
-        QTest::newRow("too wide") << "0x100000000" << "\"$100000000\" is an invalid integer";
+        QTest::newRow("letters") << "0xZZ"
+                                 << "\"$ZZ\" is an invalid integer";
+        QTest::newRow("lower letters named upper") << "0xzz"
+                                                   << "\"$ZZ\" is an invalid integer";
+        QTest::newRow("sign") << "0x-1"
+                              << "\"$-1\" is an invalid integer";
+        QTest::newRow("blank") << "0x 1"
+                               << "\"$ 1\" is an invalid integer";
+        QTest::newRow("too wide") << "0x100000000"
+                                  << "\"$100000000\" is an invalid integer";
     }
     void conversionError() {
         QFETCH(QString, text);
