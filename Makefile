@@ -3,14 +3,15 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps test-deps build run test test-sanitize bench fuzz format-check
+.PHONY: deps test-deps build run test test-sanitize bench fuzz package format-check
 
 deps:
 	@scripts/install-deps.sh
 
-# The tests also cross-build the serial link for Windows and run it under Wine.
+# The tests also cross-build the serial link for Windows and run it under Wine, and check
+# the Debian package with the desktop's validators and lintian.
 test-deps:
-	@scripts/install-deps.sh g++-mingw-w64-x86-64 wine64
+	@scripts/install-deps.sh g++-mingw-w64-x86-64 wine64 desktop-file-utils appstream lintian
 
 build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
@@ -21,6 +22,14 @@ run: build
 
 test: test-deps build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# A Release build of the programs alone, packed into $(PACKAGE_BUILD)/veltrix_<version>_<arch>.deb.
+PACKAGE_BUILD ?= build-package
+package: deps
+	@cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DVELTRIX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	@cpack -G DEB -B $(PACKAGE_BUILD) --config $(PACKAGE_BUILD)/CPackConfig.cmake >/dev/null
+	@ls $(PACKAGE_BUILD)/veltrix_*.deb
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 SANITIZE_BUILD ?= build-asan

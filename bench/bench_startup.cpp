@@ -1,8 +1,8 @@
 // Start-up: the real veltrix program and the minimal reference program, each started as
 // a child process, offscreen, with the quit_after_paint library preloaded, so that each
-// quits once its main window has been painted. Measured from the launch until the child has
-// exited, and its peak resident memory. Each runs in an empty folder of its own (Veltrix
-// reads and writes its settings file in the current folder).
+// closes its window and quits once the window has been painted. Measured from the launch
+// until the child has exited, and its peak resident memory. Each runs in an empty folder of its own
+// (Veltrix reads and writes its settings file in the current folder).
 #include "bench_report.h"
 
 #include <chrono>

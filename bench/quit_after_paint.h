@@ -1,5 +1,5 @@
 #pragma once
 // Shared between the two halves of the quit_after_paint preload library.
 
-// Called when the program enters its event loop: quit once a window has been painted.
+// Called when the program enters its event loop: close the windows once one has been painted.
 void quitAfterFirstPaint();

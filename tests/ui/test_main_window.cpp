@@ -192,6 +192,10 @@ private slots:
         QCOMPARE(items(window.ui->ListBox1),
                  (QStringList{QString(StartMarker.data()), QString(EndMarker.data())}));
         QCOMPARE(window.ui->ListBox1->currentRow(), 1);
+        // The drawing of the installed menu entry, which the desktop finds by the entry's name.
+        QVERIFY(!window.windowIcon().pixmap(32, 32).isNull());
+        QVERIFY(QFileInfo::exists(QStringLiteral(VELTRIX_PACKAGING_DIR) + '/' +
+                                  QGuiApplication::desktopFileName() + ".desktop"));
     }
 
     // Every button against the logic with the same field texts: a wrong Tag or a button

@@ -8,8 +8,8 @@
 // Exits with 77 (skipped) when the cross-compiled probe or Wine is missing.
 
 #include "fake_board.h"
+#include "tool_test_main.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,7 +18,6 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -360,14 +359,7 @@ void WineSerialLink::noPortHeld() {
 }
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QString missing = MissingTool();
-    if (!missing.isEmpty()) {
-        std::printf("SKIP: %s\n", qPrintable(missing));
-        return 77;
-    }
-    WineSerialLink test;
-    return QTest::qExec(&test, argc, argv);
+    return RunUnlessToolMissing<WineSerialLink>(argc, argv, MissingTool);
 }
 
 #include "test_serial_link_wine.moc"
