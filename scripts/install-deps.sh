@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake
-    qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libgl-dev
+    qt6-base-dev qt6-qpa-plugins libgl-dev
 )
 # Packages only some targets need, named by them (make test: the mingw-w64 cross-compiler
 # and Wine; make fuzz: clang libclang-rt-14-dev).
