@@ -53,8 +53,11 @@ std::string SystemMessage(DWORD error) {
     const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                         nullptr, error, 0, buffer, sizeof buffer, nullptr);
     std::string message(buffer, length);
-    while (!message.empty() && (message.back() == '\r' || message.back() == '\n' ||
-                                message.back() == ' ' || message.back() == '.'))
+    // The reason is one line.
+    for (char& c : message)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    while (!message.empty() && (message.back() == ' ' || message.back() == '.'))
         message.pop_back();
     return message.empty() ? text : text + ": " + message;
 }
