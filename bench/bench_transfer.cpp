@@ -1,7 +1,7 @@
 // Sends a program of 256 words to the fake board by Run and by EEPROM and sets the time
 // each transfer takes beside the protocol's own minimum: its waits plus the time its bytes
 // need on the wire at 1,000,000 baud, 10 bits per byte. Then measures how far DelayMs(1)
-// overshoots.
+// overshoots, and how much processor time a Run with its flush takes against its length.
 
 #include "bench_report.h"
 #include "fake_port.h"
@@ -10,6 +10,7 @@
 #include "device/serial_link.h"
 
 #include <algorithm>
+#include <ctime>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -72,6 +73,24 @@ bool benchTransfer(const char* name, const veltrix::TransferParameters& p,
     return complete;
 }
 
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The waits sleep, so a transfer and its flush leave the processor free: the processor
+// time of the thread that sends against the time it takes.
+void benchProcessorTime(veltrix::DeviceLink& link) {
+    const double cpuStart = threadCpuMs();
+    const auto start = Clock::now();
+    link.TransferProgram(veltrix::RunParameters);
+    link.Timer1Timer(); // the flush: purge, then one second
+    const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    bench::report("transfer: Run with its flush, processor time", {threadCpuMs() - cpuStart, "ms"},
+                  "its wall time", {wallMs, "ms"});
+}
+
 void benchDelay() {
     constexpr int Calls = 2000;
     std::vector<double> overshootUs;
@@ -105,6 +124,7 @@ int main() {
     const std::size_t bytes = bytesSent(listing.lines());
     const bool run = benchTransfer("Run", veltrix::RunParameters, link, port, bytes);
     const bool eeprom = benchTransfer("EEPROM", veltrix::EepromParameters, link, port, bytes);
+    benchProcessorTime(link);
     benchDelay();
     return run && eeprom ? 0 : 1;
 }

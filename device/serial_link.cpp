@@ -3,8 +3,10 @@
 
 #include "serial_link.h"
 #include "serial_link_detail.h"
+#include "serial_ports.h"
 
 #include <utility>
+#include <vector>
 
 namespace SerialLink {
 
@@ -35,11 +37,16 @@ SplitSpec SplitPortSpec(const std::string& spec) {
 
 void DelayMs(double ms) {
     const double t0 = ElapsedMs();
-    double t;
-    // Written so that a NaN wait ends at once: the comparison is then false.
-    do {
+    double t = ElapsedMs();
+    // Most of a wait is slept, so it leaves the processor free; the last stretch is spun,
+    // as a wake-up comes a little late, so the wait ends as exactly as a pure spin would.
+    // Written so that a NaN wait ends at once: the comparisons are then false.
+    while (t0 + ms - t > detail::SpinMarginMs) {
+        detail::SleepMs(t0 + ms - t - detail::SpinMarginMs);
         t = ElapsedMs();
-    } while (t0 + ms > t);
+    }
+    while (t0 + ms > t)
+        t = ElapsedMs();
 }
 
 std::string OpenFailureReason() {
@@ -58,6 +65,24 @@ void NotifyModemLine(const char* line, bool on) {
 
 void SetOpenFailureReason(std::string reason) {
     openFailureReason() = std::move(reason);
+}
+
+std::string PresentPorts() {
+    const std::vector<std::string> texts = veltrix::PresentPortTexts();
+    if (texts.empty())
+        return "no serial port is present now (is the adapter plugged in?)";
+    std::string list = "serial ports present now: ";
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        list += (i ? ", " : "") + texts[i];
+    return list;
+}
+
+std::string UnnamedPortReason(const std::string& deviceName) {
+    if (deviceName.empty())
+        return "the port text names no device: it ends in a colon at character 5, 6 or 7, "
+               "like \"COM4:\" or \"USB0:\"; " +
+               PresentPorts();
+    return "\"" + deviceName + "\" names no serial device; " + PresentPorts();
 }
 } // namespace detail
 

@@ -1,5 +1,5 @@
 #pragma once
-// One serial port at a time and a millisecond clock with a busy-wait delay.
+// One serial port at a time and a millisecond clock with a delay that ends on the clock.
 // Plain functions over module-wide state; nothing here raises or shows a message:
 // failures show only in the results.
 //
@@ -40,7 +40,9 @@ bool SetRts(bool on);
 
 void StartTimeBase();
 double ElapsedMs();
-void DelayMs(double ms); // spins on the clock: no sleeping, no yielding
+// Sleeps most of the wait and spins on the clock for the last fraction of a millisecond,
+// so it ends as exactly as a pure spin and leaves the processor free meanwhile.
+void DelayMs(double ms);
 
 // Test seam: sees every modem-line request, whether or not the device has the line.
 // `line` is "DTR" or "RTS".

@@ -32,6 +32,9 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <unistd.h>
 
 namespace SerialLink {
@@ -201,20 +204,38 @@ bool applyMode(termios& tio, const veltrix::LineMode& mode) {
     return true;
 }
 
-// tcsetattr succeeds when any part of the request was taken; check the parts that matter.
-bool configureLine(int fd, const std::string& settings) {
-    termios tio{};
+// Empty when the line took the settings, else why not. tcsetattr succeeds when any part
+// of the request was taken, so the parts that matter are read back.
+std::string configureLine(int fd, const std::string& settings) {
     const auto mode = veltrix::ParseLineMode(settings);
-    if (!mode || tcgetattr(fd, &tio) != 0 || !applyMode(tio, *mode))
-        return false;
-    if (tcsetattr(fd, TCSANOW, &tio) != 0)
-        return false;
+    if (!mode)
+        return "the line settings \"" + settings + "\" are no valid settings text";
+    const std::string refused = "the port refused the line settings \"" + settings + "\"";
+    termios tio{};
+    if (tcgetattr(fd, &tio) != 0)
+        return refused;
+    if (speedFor(mode->baud) == B0)
+        return refused + ": it cannot run at " + std::to_string(mode->baud) + " baud";
+    if (!applyMode(tio, *mode) || tcsetattr(fd, TCSANOW, &tio) != 0)
+        return refused;
     termios check{};
     if (tcgetattr(fd, &check) != 0)
-        return false;
+        return refused;
+    if (cfgetospeed(&check) != cfgetospeed(&tio))
+        return refused + ": it cannot run at " + std::to_string(mode->baud) + " baud";
     const tcflag_t frame = CSIZE | PARENB | PARODD | CSTOPB;
-    return cfgetospeed(&check) == cfgetospeed(&tio) &&
-           (check.c_cflag & frame) == (tio.c_cflag & frame);
+    if ((check.c_cflag & frame) != (tio.c_cflag & frame))
+        return refused + ": it cannot take that frame";
+    return {};
+}
+
+// open() raises DTR and RTS, and so does leaving speed 0; a board that resets on DTR must
+// see them low again at once.
+void lowerModemLines(int fd) {
+    detail::NotifyModemLine("DTR", false);
+    detail::NotifyModemLine("RTS", false);
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    ioctl(fd, TIOCMBIC, &lines);
 }
 
 bool setModemLine(int bit, bool on) {
@@ -243,40 +264,34 @@ std::int32_t OpenPort(const std::string& spec) {
     const SplitSpec split = SplitPortSpec(spec);
     const std::string path = veltrix::DevicePath(split.deviceName, deviceFolder());
     if (path.empty()) {
-        detail::SetOpenFailureReason("\"" + split.deviceName + "\" names no serial device");
+        detail::SetOpenFailureReason(detail::UnnamedPortReason(split.deviceName));
         return 0;
     }
-    const auto fail = [&path](int error) {
-        detail::SetOpenFailureReason(path + ": " + std::strerror(error));
-        return 0;
-    };
 
     // O_NONBLOCK: a port without carrier must not hold up the open.
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return fail(errno);
+    if (fd < 0) {
+        detail::SetOpenFailureReason(ExplainOpenError(path, errno));
+        return 0;
+    }
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = S_ISCHR(info.st_mode) ? errno : ENOTTY;
+    const bool isDevice = fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && isatty(fd);
+    if (isDevice)
+        lowerModemLines(fd);
+    if (!isDevice || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = isDevice ? errno : ENOTTY;
         ::close(fd);
-        return fail(error);
+        detail::SetOpenFailureReason(ExplainOpenError(path, error));
+        return 0;
     }
     ioctl(fd, TIOCEXCL);
     PortHandle = fd;
 
-    std::int32_t result = 0;
-    if (configureLine(fd, split.settings)) {
-        result = 1;
-        detail::SetOpenFailureReason({});
-        // Both lines start low; only SetDtr and SetRts raise them.
-        int lines = TIOCM_DTR | TIOCM_RTS;
-        ioctl(fd, TIOCMBIC, &lines);
-    } else {
-        detail::SetOpenFailureReason(path + ": the line settings \"" + split.settings +
-                                     "\" were refused");
-    }
+    const std::string refused = configureLine(fd, split.settings);
+    lowerModemLines(fd); // whether or not the settings were taken
+    detail::SetOpenFailureReason(refused.empty() ? std::string() : path + ": " + refused);
     SetPortTimeouts(300);
-    return result;
+    return refused.empty() ? 1 : 0;
 }
 
 bool SetPortTimeouts(std::int32_t constantMs) {
@@ -381,5 +396,27 @@ void StartTimeBase() {
 double ElapsedMs() {
     return static_cast<double>(counterValue() - TimeBaseStart) * MsPerTick;
 }
+
+namespace detail {
+// With the timer slack at 1 ns a sleep wakes some tens of microseconds late; the margin
+// leaves room for a loaded machine too.
+const double SpinMarginMs = 0.2;
+
+void SleepMs(double ms) {
+#ifdef __linux__
+    // The default slack (50 us) would let the kernel wake us later still; set it low for
+    // this sleep only, so the thread's other timers keep theirs.
+    const int slack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
+#endif
+    const auto ns = static_cast<long long>(ms * 1e6);
+    timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    nanosleep(&wait, nullptr); // a signal that cuts it short only makes DelayMs sleep again
+#ifdef __linux__
+    if (slack > 0)
+        prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack), 0, 0, 0);
+#endif
+}
+} // namespace detail
 
 } // namespace SerialLink

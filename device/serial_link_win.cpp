@@ -5,12 +5,14 @@
 // six-character names come with the "\\.\" device-namespace prefix, without which Windows
 // does not open COM10 and above. Reads and writes are synchronous (no FILE_FLAG_OVERLAPPED).
 
+#include "serial_link_win.h"
 #include "serial_link.h"
 #include "serial_link_detail.h"
 
 #include <windows.h>
 
 #include <cstring>
+#include <string>
 
 namespace SerialLink {
 namespace {
@@ -19,6 +21,7 @@ HANDLE PortHandle = INVALID_HANDLE_VALUE;
 // Until StartTimeBase reads the real frequency: a counter of about 1.19 MHz.
 double MsPerTick = 0.000838;
 std::int64_t TimeBaseStart = 0;
+bool TimeBaseStarted = false;
 
 bool PortHeld() {
     return PortHandle != INVALID_HANDLE_VALUE;
@@ -43,36 +46,93 @@ void SetLineFlags(DCB& dcb) {
     dcb.fDummy2 = 0;
 }
 
+// "Windows error 5: Access is denied."
+std::string SystemMessage(DWORD error) {
+    std::string text = "Windows error " + std::to_string(error);
+    char buffer[512] = {};
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, buffer, sizeof buffer, nullptr);
+    std::string message(buffer, length);
+    // The reason is one line.
+    for (char& c : message)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    while (!message.empty() && (message.back() == ' ' || message.back() == '.'))
+        message.pop_back();
+    return message.empty() ? text : text + ": " + message;
+}
+
+// The open may raise DTR and RTS; a board that resets on DTR must see them low at once.
+void LowerModemLines() {
+    detail::NotifyModemLine("DTR", false);
+    detail::NotifyModemLine("RTS", false);
+    EscapeCommFunction(PortHandle, CLRDTR);
+    EscapeCommFunction(PortHandle, CLRRTS);
+}
+
 } // namespace
 
 std::int32_t OpenPort(const std::string& spec) {
     ClosePort();
     const SplitSpec split = SplitPortSpec(spec);
+    if (split.deviceName.empty()) {
+        detail::SetOpenFailureReason(detail::UnnamedPortReason(split.deviceName));
+        return 0;
+    }
     // Share mode 0: the port is ours alone until ClosePort or the next OpenPort.
     PortHandle = CreateFileA(split.deviceName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                              OPEN_EXISTING, 0, nullptr);
     if (!PortHeld()) {
-        detail::SetOpenFailureReason(split.deviceName + ": Windows error " +
-                                     std::to_string(GetLastError()));
+        detail::SetOpenFailureReason(ExplainOpenError(split.deviceName, GetLastError()));
         return 0;
     }
+    // The driver may raise the lines as the port opens, as it did when last closed.
+    LowerModemLines();
 
-    std::int32_t result = 0;
+    std::string refused;
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
     GetCommState(PortHandle, &dcb);
     // A settings text that does not parse must not be reported as applied: the device would
     // keep whatever speed it had before.
-    if (BuildCommDCBA(split.settings.c_str(), &dcb)) {
+    if (!BuildCommDCBA(split.settings.c_str(), &dcb)) {
+        refused = "the line settings \"" + split.settings + "\" are no valid settings text";
+    } else {
         SetLineFlags(dcb);
-        if (SetCommState(PortHandle, &dcb))
-            result = 1;
+        if (!SetCommState(PortHandle, &dcb)) {
+            const DWORD error = GetLastError();
+            refused = "the port refused the line settings \"" + split.settings + "\"";
+            if (error == ERROR_INVALID_PARAMETER)
+                refused += ": it cannot run at " + std::to_string(dcb.BaudRate) + " baud";
+            else
+                refused += " (" + SystemMessage(error) + ")";
+        }
     }
-    detail::SetOpenFailureReason(result ? std::string()
-                                        : split.deviceName + ": the line settings \"" +
-                                              split.settings + "\" were refused");
+    LowerModemLines(); // whether or not the settings were taken
+    detail::SetOpenFailureReason(refused.empty() ? std::string()
+                                                 : split.deviceName + ": " + refused);
     SetPortTimeouts(300);
-    return result;
+    return refused.empty() ? 1 : 0;
+}
+
+std::string ExplainOpenError(const std::string& device, unsigned long error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return device + ": no such port; " + detail::PresentPorts();
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        return device + ": in use by another program; close it, then choose the port again";
+    case ERROR_GEN_FAILURE:
+    case ERROR_IO_DEVICE:
+    case ERROR_NOT_READY:
+    case ERROR_DEVICE_NOT_CONNECTED:
+        return device + ": the device does not answer (" + SystemMessage(error) +
+               "): no serial hardware stands behind this port, or the adapter was unplugged; " +
+               detail::PresentPorts();
+    default:
+        return device + ": " + SystemMessage(error);
+    }
 }
 
 bool SetPortTimeouts(std::int32_t constantMs) {
@@ -145,6 +205,7 @@ void StartTimeBase() {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     TimeBaseStart = now.QuadPart;
+    TimeBaseStarted = true;
 }
 
 double ElapsedMs() {
@@ -152,5 +213,17 @@ double ElapsedMs() {
     QueryPerformanceCounter(&now);
     return static_cast<double>(now.QuadPart - TimeBaseStart) * MsPerTick;
 }
+
+namespace detail {
+// Sleep wakes on the system's timer tick, up to 15.6 ms late.
+const double SpinMarginMs = 17;
+
+void SleepMs(double ms) {
+    // Before StartTimeBase the clock's factor is not the counter's: a millisecond of the
+    // clock is no millisecond of Sleep, so the whole wait is spun.
+    if (TimeBaseStarted)
+        Sleep(static_cast<DWORD>(ms));
+}
+} // namespace detail
 
 } // namespace SerialLink

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake
-    qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libqt6svg6 libgl-dev
+    qt6-base-dev qt6-qpa-plugins libqt6svg6 libgl-dev
 )
 # Packages only some targets need, named by them (make test: the mingw-w64 cross-compiler
 # and Wine, the desktop's validators and lintian; make fuzz: clang libclang-rt-14-dev).

@@ -8,13 +8,36 @@
 #include "form2.h"
 #include "ui_form1.h"
 
+#include "device/serial_link.h"
+
 #include <QSignalBlocker>
+
+#include <cstdio>
 
 namespace {
 
 std::string textOf(const QComboBox* box) {
     return box->currentText().toStdString();
 }
+
+// Edit8 says only "COM error"; why, and what to do about it, is where the user looks next:
+// the tooltips of Edit8 and the port selector, and one line on standard error. A good open
+// clears the tooltips.
+void showOpenOutcome(Ui::TForm1* ui) {
+    const std::string reason = SerialLink::OpenFailureReason();
+    const QString tip = QString::fromStdString(reason);
+    ui->Edit8->setToolTip(tip);
+    ui->ComboBox2->setToolTip(tip);
+    if (!reason.empty())
+        std::fprintf(stderr, "veltrix: %s\n", reason.c_str());
+}
+
+// A transfer opens the port before it reads the words, one of which may end it with a
+// conversion error: the outcome of the open is shown all the same.
+struct OpenOutcomeShown {
+    Ui::TForm1* ui;
+    ~OpenOutcomeShown() { showOpenOutcome(ui); }
+};
 
 } // namespace
 
@@ -33,6 +56,7 @@ void TForm1::FormCreate() {
     }
     editor().setUp();
     device().OpenAtStart(textOf(ui->ComboBox1));
+    showOpenOutcome(ui);
 }
 
 void TForm1::FormClose() {
@@ -41,6 +65,7 @@ void TForm1::FormClose() {
 
 void TForm1::ComboBox1Change() {
     device().SelectorChange(textOf(ui->ComboBox2), textOf(ui->ComboBox1));
+    showOpenOutcome(ui);
 }
 
 void TForm1::ComboBox2Change() {
@@ -48,10 +73,12 @@ void TForm1::ComboBox2Change() {
 }
 
 void TForm1::Button62Click() {
+    const OpenOutcomeShown shown{ui};
     device().TransferProgram(veltrix::RunParameters);
 }
 
 void TForm1::Button63Click() {
+    const OpenOutcomeShown shown{ui};
     device().TransferProgram(veltrix::EepromParameters);
 }
 

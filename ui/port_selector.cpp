@@ -1,17 +1,15 @@
 #include "port_selector.h"
 
-#include "device/port_names.h"
+#include "device/serial_ports.h"
 
-#include <QSerialPortInfo>
 #include <QSignalBlocker>
 
 void PortSelector::offerPresentPorts() {
     // Offering more ports is no change of the chosen port.
     const QSignalBlocker blocker(this);
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        const QString text =
-            QString::fromStdString(veltrix::PortTextForSystemPort(info.portName().toStdString()));
-        if (!text.isEmpty() && findText(text) < 0)
+    for (const std::string& port : veltrix::PresentPortTexts()) {
+        const QString text = QString::fromStdString(port);
+        if (findText(text) < 0)
             addItem(text);
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The port selector. Its list adds the serial ports present on the machine each time it
 // opens: an adapter plugged in after start shows up, and start-up does not wait for the
-// scan of the machine's serial devices.
+// scan of the machine's serial devices. The scan opens no port (device/serial_ports.h).
 
 #include <QComboBox>
 

@@ -22,6 +22,8 @@ FakeBoard::FakeBoard() {
     cfmakeraw(&raw);
     tcsetattr(terminalFd_, TCSANOW, &raw);
     fcntl(boardFd_, F_SETFL, fcntl(boardFd_, F_GETFL) | O_NONBLOCK);
+    if (pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw std::runtime_error("no pipe");
     reader_ = std::thread([this] { record(); });
 }
 
@@ -34,6 +36,8 @@ FakeBoard::~FakeBoard() {
     std::lock_guard<std::mutex> lock(mutex_);
     closeBoardSide();
     ::close(terminalFd_);
+    ::close(wakePipe_[0]);
+    ::close(wakePipe_[1]);
 }
 
 void FakeBoard::record() {
@@ -43,15 +47,26 @@ void FakeBoard::record() {
             std::lock_guard<std::mutex> lock(mutex_);
             if (stop_)
                 return;
+            if (vanishRequested_) {
+                closeBoardSide();
+                vanishRequested_ = false;
+                arrived_.notify_all();
+            }
             fd = paused_ ? -1 : boardFd_;
         }
         if (fd < 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             continue;
         }
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 5) <= 0)
+        pollfd p[2] = {{fd, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+        if (poll(p, 2, 5) <= 0)
             continue;
+        if (p[1].revents != 0) {
+            char drained[16];
+            while (::read(wakePipe_[0], drained, sizeof drained) > 0) {
+            }
+            continue;
+        }
         unsigned char buffer[256];
         std::lock_guard<std::mutex> lock(mutex_);
         if (boardFd_ < 0)
@@ -140,9 +155,15 @@ std::size_t FakeBoard::flood(std::size_t count, char byte) {
     return sent;
 }
 
+// Returns once the board side is really closed, so the program's next call sees it gone.
 void FakeBoard::vanish() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    closeBoardSide();
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (boardFd_ < 0)
+        return;
+    vanishRequested_ = true;
+    const char wake = 1;
+    (void)!::write(wakePipe_[1], &wake, 1);
+    arrived_.wait(lock, [this] { return boardFd_ < 0; });
 }
 
 void FakeBoard::vanishAfter(std::size_t count) {

@@ -53,6 +53,11 @@ private:
     void record();
     void closeBoardSide(); // with mutex_ held
 
+    // A close of boardFd_ while the reader polls it takes effect only when the poll ends:
+    // vanish() has the reader close it and wakes it through this pipe.
+    int wakePipe_[2] = {-1, -1};
+    bool vanishRequested_ = false;
+
     int boardFd_ = -1;
     // Kept open so the board side never sees a hang-up between the program's opens.
     int terminalFd_ = -1;

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 class FakePort {
 public:
@@ -54,4 +56,15 @@ inline bool waitForBytesWaiting(std::int32_t count) {
 inline double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
+}
+
+// Modem-line requests as the observer sees them, in order.
+using ModemCalls = std::vector<std::pair<std::string, bool>>;
+
+// An open that reaches the device lowers both lines as soon as it has it, and again once
+// the line is set up; `after` follows.
+inline ModemCalls afterOpen(const ModemCalls& after = {}) {
+    ModemCalls calls{{"DTR", false}, {"RTS", false}, {"DTR", false}, {"RTS", false}};
+    calls.insert(calls.end(), after.begin(), after.end());
+    return calls;
 }

@@ -15,7 +15,6 @@ using namespace std::chrono_literals;
 using veltrix::DeviceLink;
 using Clock = std::chrono::steady_clock;
 using Lines = std::vector<std::string>;
-using ModemCalls = std::vector<std::pair<std::string, bool>>;
 
 Q_DECLARE_METATYPE(std::string)
 Q_DECLARE_METATYPE(Lines)
@@ -199,12 +198,12 @@ private slots:
         {
             ModemLog log;
             link.SelectorChange("COM4:", board);
-            QCOMPARE(log.calls, (ModemCalls{{"DTR", dtr}}));
+            QCOMPARE(log.calls, afterOpen({{"DTR", dtr}}));
         }
         {
             ModemLog log;
             link.TransferProgram(veltrix::RunParameters);
-            QCOMPARE(log.calls, (ModemCalls{{"DTR", dtr}, {"RTS", false}}));
+            QCOMPARE(log.calls, afterOpen({{"DTR", dtr}, {"RTS", false}}));
         }
     }
 
@@ -496,7 +495,7 @@ private slots:
         QCOMPARE(link.PortOk, 1);
         QCOMPARE(link.PortSpec, std::string("COM10:1000000,N,8,1"));
         QCOMPARE(edit8.text(), std::string()); // no "COM open" at start
-        QCOMPARE(log.calls, (ModemCalls{{"DTR", false}}));
+        QCOMPARE(log.calls, afterOpen({{"DTR", false}}));
     }
 
     void settingsFileErrorsAreReported() {

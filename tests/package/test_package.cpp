@@ -90,7 +90,7 @@ private slots:
         const Result depends = Run("dpkg-deb", {"-f", deb, "Depends"});
         QCOMPARE(depends.code, 0);
         QVERIFY2(depends.output.contains("libqt6widgets6 (>= ") &&
-                     depends.output.contains("libqt6serialport6 (>= "),
+                     depends.output.contains("libc6 (>= "),
                  qPrintable(depends.output));
     }
 

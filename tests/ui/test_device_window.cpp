@@ -3,6 +3,7 @@
 // the fake board under "COM4:".
 
 #include "device/fake_port.h"
+#include "device/fake_sysfs.h"
 #include "device/file_bytes.h"
 
 #include "device/device_link.h"
@@ -15,10 +16,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
-using ModemCalls = std::vector<std::pair<std::string, bool>>;
 
 class TestDeviceWindow : public QObject {
     Q_OBJECT
@@ -84,7 +86,7 @@ private slots:
         QCOMPARE(window->ui->ComboBox1->currentText(), QString("Pico"));
         QCOMPARE(window->ui->Edit8->text(), QString()); // no "COM open" at start
         QCOMPARE(window->device().PortOk, 1);
-        QCOMPARE(modemCalls, (ModemCalls{{"DTR", true}}));
+        QCOMPARE(modemCalls, afterOpen({{"DTR", true}}));
         // The stored port texts are still offered, first and in their order.
         QVERIFY(window->ui->ComboBox2->count() >= 14);
         QCOMPARE(window->ui->ComboBox2->itemText(0), QString("COM1:"));
@@ -107,12 +109,27 @@ private slots:
         QCOMPARE(window->device().PortOk, 1);
     }
 
+    // The list takes the ports that the system describes, without opening any of them.
+    void openingThePortListOffersThePresentPorts() {
+        FakeSysClassTty sys;
+        sys.port("ttyACM3");
+        sys.port("ttyS20", 0); // a placeholder without hardware
+        auto window = newWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTest::keyClick(window->ui->ComboBox2, Qt::Key_F4);
+        QTRY_VERIFY(window->ui->ComboBox2->view()->isVisible());
+        QVERIFY(window->ui->ComboBox2->findText("ACM3:") >= 0);
+        QCOMPARE(window->ui->ComboBox2->findText("COM21:"), -1);
+        window->ui->ComboBox2->hidePopup();
+    }
+
     void settingsFileWithOneLine() {
         writeFile(settingsPath(), "COM4:\r\n");
         auto window = newWindow();
         QCOMPARE(window->ui->ComboBox1->currentText(), QString());
         QCOMPARE(window->device().PortOk, 1);
-        QCOMPARE(modemCalls, (ModemCalls{{"DTR", false}}));
+        QCOMPARE(modemCalls, afterOpen({{"DTR", false}}));
     }
 
     void typingAPortOpensAtEachKeystroke() {
@@ -126,6 +143,44 @@ private slots:
         QCOMPARE(window->device().PortSpec, std::string("COM4:1000000,N,8,1"));
     }
 
+    // Edit8 keeps the plain "COM error"; the reason is in the tooltips of Edit8 and the port
+    // selector and on standard error, and a good open clears it.
+    void failedOpenSaysWhyInTheTooltips() {
+        auto window = newWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QLineEdit* edit = window->ui->ComboBox2->lineEdit();
+        edit->clear();
+        std::fflush(stderr);
+        const int savedStderr = dup(2);
+        std::FILE* captured = std::tmpfile();
+        dup2(fileno(captured), 2);
+        QTest::keyClicks(edit, "COM5:");
+        std::fflush(stderr);
+        dup2(savedStderr, 2);
+        ::close(savedStderr);
+        QCOMPARE(window->ui->Edit8->text(), QString("COM error"));
+        const QString tip = window->ui->Edit8->toolTip();
+        QVERIFY2(
+            tip.startsWith(QString::fromStdString(port->folder()) + "/ttyS4: no such device; "),
+            qPrintable(tip));
+        QCOMPARE(window->ui->ComboBox2->toolTip(), tip);
+        std::rewind(captured);
+        QString lastLine;
+        char line[1024];
+        while (std::fgets(line, sizeof line, captured))
+            lastLine = QString::fromUtf8(line);
+        std::fclose(captured);
+        QCOMPARE(lastLine, "veltrix: " + tip + "\n");
+
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, "4:");
+        QCOMPARE(window->ui->Edit8->text(), QString("COM open"));
+        QCOMPARE(window->ui->Edit8->toolTip(), QString());
+        QCOMPARE(window->ui->ComboBox2->toolTip(), QString());
+    }
+
     void switchingTheBoardSetsDtr() {
         writeFile(settingsPath(), "COM4:\r\nNano\r\n");
         auto window = newWindow();
@@ -133,7 +188,10 @@ private slots:
         window->ui->ComboBox1->setCurrentText("Pico");
         QCOMPARE(window->ui->Edit8->text(), QString("COM open"));
         window->ui->ComboBox1->setCurrentText("Nano");
-        QCOMPARE(modemCalls, (ModemCalls{{"DTR", true}, {"DTR", false}}));
+        ModemCalls expected = afterOpen({{"DTR", true}});
+        const ModemCalls second = afterOpen({{"DTR", false}});
+        expected.insert(expected.end(), second.begin(), second.end());
+        QCOMPARE(modemCalls, expected);
         QCOMPARE(window->device().BoardName, std::string("Nano"));
     }
 

@@ -137,6 +137,12 @@ private slots:
     void delayLastsOnTheWallClock();
     void modemLines_data();
     void modemLines();
+    void openLowersTheModemLines_data();
+    void openLowersTheModemLines();
+    void failedOpenSaysWhy_data();
+    void failedOpenSaysWhy();
+    void reasonForTheSystemError_data();
+    void reasonForTheSystemError();
     void noPortHeld();
 };
 
@@ -346,6 +352,71 @@ void WineSerialLink::modemLines() {
     QFETCH(QString, command);
     QEXPECT_FAIL("", NoModemLines, Continue);
     QCOMPARE(Ask(command), "1");
+}
+
+void WineSerialLink::openLowersTheModemLines_data() {
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("calls");
+    const QString lowered = "DTR0 RTS0 DTR0 RTS0"; // as the port opens, after its settings
+    QTest::newRow("settings taken") << Port4 << lowered;
+    QTest::newRow("settings refused") << QString("COM4:fast,N,8,1") << lowered;
+    QTest::newRow("no device") << QString("COM7:1000000,N,8,1") << QString("-");
+}
+
+void WineSerialLink::openLowersTheModemLines() {
+    QFETCH(QString, spec);
+    QFETCH(QString, calls);
+    Ask("modemlog");
+    Ask("open " + spec);
+    QCOMPARE(Ask("modemlog"), calls);
+}
+
+void WineSerialLink::failedOpenSaysWhy_data() {
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("reason"); // how it begins
+    QTest::newRow("no colon") << QString("COM31000000,N,8,1")
+                              << QString("the port text names no device: it ends in a colon");
+    // Wine maps the unregistered COM7 to /dev/ttyS6, which is not there; the list names
+    // the ports of the registry, the board's among them.
+    QTest::newRow("no such port") << QString("COM7:1000000,N,8,1")
+                                  << QString("COM7: no such port; serial ports present now: ");
+    QTest::newRow("no valid settings")
+        << QString("COM4:fast,N,8,1")
+        << QString("COM4: the line settings \"fast,N,8,1\" are no valid settings text");
+}
+
+void WineSerialLink::failedOpenSaysWhy() {
+    QFETCH(QString, spec);
+    QFETCH(QString, reason);
+    QCOMPARE(Ask("open " + spec), "0");
+    const QString said = Ask("reason");
+    QVERIFY2(said.startsWith(reason), qPrintable(said));
+    QVERIFY2(!said.contains("present now") || said.contains("COM4:"), qPrintable(said));
+    QCOMPARE(Ask("open " + Port4), "1");
+    QCOMPARE(Ask("reason"), "-");
+}
+
+// Errors that Wine does not produce for a pseudo-terminal (it lets a second program open a
+// port that one holds): the reason the backend gives for each system error.
+void WineSerialLink::reasonForTheSystemError_data() {
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason"); // how it begins
+    const QString inUse = "COM4: in use by another program; close it, then choose the port again";
+    QTest::newRow("access denied") << 5 << inUse;
+    QTest::newRow("sharing violation") << 32 << inUse;
+    QTest::newRow("no hardware behind the port")
+        << 31 << QString("COM4: the device does not answer (Windows error 31");
+    QTest::newRow("unplugged") << 1167
+                               << QString("COM4: the device does not answer (Windows error 1167");
+    QTest::newRow("no such port") << 2 << QString("COM4: no such port; serial ports present now: ");
+    QTest::newRow("any other error") << 1450 << QString("COM4: Windows error 1450");
+}
+
+void WineSerialLink::reasonForTheSystemError() {
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    const QString said = Ask(QString("explain COM4 %1").arg(error));
+    QVERIFY2(said.startsWith(reason), qPrintable(said));
 }
 
 void WineSerialLink::noPortHeld() {

@@ -11,9 +11,13 @@
 //   purge             -> ok
 //   dtr|rts <0|1>     -> SetDtr / SetRts flag
 //   delay <ms>        -> the milliseconds DelayMs took
+//   reason            -> OpenFailureReason (the line "-" when it is empty)
+//   modemlog          -> the modem-line requests since the last modemlog, e.g. "DTR0 RTS0"
+//   explain <device> <error> -> the reason for an open that failed with that system error
 //   quit
 
 #include "device/serial_link.h"
+#include "device/serial_link_win.h"
 
 #include <cstdio>
 #include <iostream>
@@ -28,6 +32,8 @@ std::string FromHex(const std::string& hex) {
         bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     return bytes;
 }
+
+std::string modemLog;
 
 std::string Run(const std::string& line) {
     std::istringstream in(line);
@@ -84,6 +90,21 @@ std::string Run(const std::string& line) {
         SerialLink::DelayMs(ms);
         return std::to_string(SerialLink::ElapsedMs() - t0);
     }
+    if (command == "reason") {
+        const std::string reason = SerialLink::OpenFailureReason();
+        return reason.empty() ? "-" : reason;
+    }
+    if (command == "explain") {
+        std::string device;
+        unsigned long error = 0;
+        in >> device >> error;
+        return SerialLink::ExplainOpenError(device, error);
+    }
+    if (command == "modemlog") {
+        std::string log = modemLog.empty() ? "-" : modemLog;
+        modemLog.clear();
+        return log;
+    }
     return "unknown command: " + command;
 }
 
@@ -91,6 +112,9 @@ std::string Run(const std::string& line) {
 
 int main() {
     SerialLink::StartTimeBase();
+    SerialLink::SetModemLineObserver([](const char* line, bool on) {
+        modemLog += (modemLog.empty() ? "" : " ") + std::string(line) + (on ? "1" : "0");
+    });
     std::string line;
     while (std::getline(std::cin, line)) {
         if (!line.empty() && line.back() == '\r')
