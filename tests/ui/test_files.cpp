@@ -218,16 +218,21 @@ private slots:
     }
 
     void failedSaveKeepsTheOldFileAndIsReported() {
+#ifdef Q_OS_UNIX
         writeBytes(path("blink.vtrx"), ExampleBytes);
         open(path("blink.vtrx"));
         ui->Button57->click(); // a Nop the old file does not have
-        QVERIFY(QDir(dir->path()).mkdir("blink.vtrx.saving"));
 
-        save(path("blink.vtrx"));
+        {
+            FileSizeLimit limit(8); // the write breaks half-way
+            save(path("blink.vtrx"));
+        }
 
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains(path("blink.vtrx")), qPrintable(messages[0]));
         QCOMPARE(readBytes(path("blink.vtrx")), ExampleBytes);
+        QCOMPARE(entries(dir->path()), QStringList{"blink.vtrx"});
+#endif
 
         // A file that cannot be created at all is reported too.
         writeBytes(path("plain"), "a file, not a folder");
