@@ -252,15 +252,18 @@ int replace(const std::string& temporary, const Target& target) {
 
 #endif
 
+// Writes the text and closes the file; the first error, or 0.
+int writeAndClose(Handle file, const std::string& text) {
+    const int error = writeAll(file, text);
+    const int closed = closeFile(file);
+    return error ? error : closed;
+}
+
 void writeInPlace(const std::string& path, const Target& target, const std::string& text) {
     const Handle file = openInPlace(target.path);
     if (file < 0)
         fail(path, "cannot be created", errno);
-    int error = writeAll(file, text);
-    const int closed = closeFile(file);
-    if (!error)
-        error = closed;
-    if (error)
+    if (const int error = writeAndClose(file, text))
         fail(path, "could not be written", error);
 }
 
@@ -300,10 +303,7 @@ void writeFileReplacing(const std::string& path, const std::string& text) {
         return;
     }
     keepAttributes(file, target);
-    error = writeAll(file, text);
-    const int closed = closeFile(file);
-    if (!error)
-        error = closed;
+    error = writeAndClose(file, text);
     if (error) {
         removeFile(temporary);
         fail(path, "could not be written", error);

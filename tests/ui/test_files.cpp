@@ -60,7 +60,7 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible() || modal->property("answered").toBool()) {
             if (modal && ++ticks > 250)
-                qobject_cast<QDialog*>(modal)->reject();
+                modal->close();
             return;
         }
         auto* dialog = qobject_cast<QFileDialog*>(modal);
