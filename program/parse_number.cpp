@@ -86,8 +86,12 @@ std::int32_t StrToIntStrict(const std::string& text) {
 
 std::uint32_t ParseBinaryDigits(const std::string& digits) {
     std::uint32_t value = 0;
-    for (char c : digits)
+    for (char c : digits) {
+        // A character of several UTF-8 bytes is one digit: skip its continuation bytes.
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80)
+            continue;
         value = (value << 1) + (c == '1' ? 1u : 0u);
+    }
     return value;
 }
 

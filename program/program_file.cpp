@@ -2,12 +2,12 @@
 
 #include "errors.h"
 #include "program_line.h"
+#include "replace_file.h"
 #include "text.h"
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <system_error>
 
 namespace veltrix {
 namespace fs = std::filesystem;
@@ -20,7 +20,7 @@ std::string quoted(const std::string& path) {
 
 // The system's reason for the last failed file operation, if it left one.
 std::string reason(int error) {
-    return error ? ": " + std::error_code(error, std::generic_category()).message() : "";
+    return error ? ": " + systemReason(error) : "";
 }
 
 void setUpOpenedListing(Editor& editor, const std::string& path, std::vector<std::string> body) {
@@ -40,11 +40,7 @@ void setUpOpenedListing(Editor& editor, const std::string& path, std::vector<std
 
 } // namespace
 
-std::vector<std::string> programFileLines(std::string_view fileText) {
-    // A file that is not UTF-8 comes from an editor that wrote Latin-1; read it as such so
-    // its remarks keep their characters instead of turning into replacement marks.
-    const std::string decoded = isValidUtf8(fileText) ? std::string() : latin1ToUtf8(fileText);
-    const std::string_view text = decoded.empty() ? fileText : std::string_view(decoded);
+std::vector<std::string> programFileLines(std::string_view text) {
     std::vector<std::string> lines;
     // Some editors put a byte-order mark before the first line; it would hide an instruction.
     constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
@@ -53,7 +49,10 @@ std::vector<std::string> programFileLines(std::string_view fileText) {
         std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos)
             end = text.size();
-        std::string line(text.substr(start, end - start));
+        // Each line on its own: a line that is not UTF-8 was written as Latin-1 (by another
+        // editor, or pasted in), and the UTF-8 lines around it stay as they are.
+        const std::string_view bytes = text.substr(start, end - start);
+        std::string line = isValidUtf8(bytes) ? std::string(bytes) : latin1ToUtf8(bytes);
         if (charCount(line) >= 2)
             lines.push_back(std::move(line));
         start = end;
@@ -140,37 +139,8 @@ void readProgram(Editor& editor, std::istream& in, const std::string& path) {
     editor.LabelKorrektur();
 }
 
-std::string saveTemporaryPath(const std::string& path) {
-    return path + ".saving";
-}
-
 void SaveProgram(const Listing& listing, const std::string& path) {
-    const std::string text = programFileText(programLinesToSave(listing));
-    const fs::path target = fs::u8path(path);
-    const fs::path temporary = fs::u8path(saveTemporaryPath(path));
-    std::error_code ignored;
-
-    errno = 0;
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) {
-        const int error = errno;
-        throw FileError("The file " + quoted(path) + " cannot be created" + reason(error) + ".");
-    }
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (out.fail()) {
-        const int error = errno;
-        fs::remove(temporary, ignored);
-        throw FileError("The file " + quoted(path) + " could not be written" + reason(error) + ".");
-    }
-
-    std::error_code replaced;
-    fs::rename(temporary, target, replaced);
-    if (replaced) {
-        fs::remove(temporary, ignored);
-        throw FileError("The file " + quoted(path) + " cannot be created: " + replaced.message() +
-                        ".");
-    }
+    writeFileReplacing(path, programFileText(programLinesToSave(listing)));
 }
 
 } // namespace veltrix

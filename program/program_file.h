@@ -1,7 +1,7 @@
 #pragma once
 // Program files: the program range of the listing as plain UTF-8 text, one listing line
 // per text line. Reading takes CR LF, LF or CR alone as a line end and drops lines of
-// fewer than two characters and skips a leading byte-order mark; a file that is not UTF-8
+// fewer than two characters and skips a leading byte-order mark; a line that is not UTF-8
 // is read as Latin-1. Writing ends every line in CR LF and adds no byte-order mark.
 // Label addresses and jump operands are not stored: Open recomputes them.
 
@@ -43,10 +43,9 @@ void OpenProgram(Editor& editor, const std::string& path);
 // The same from a stream that is already open; `path` names it in the header and messages.
 void readProgram(Editor& editor, std::istream& in, const std::string& path);
 
-// Save: writes programLinesToSave to `path`, replacing an existing file. The text goes to
-// saveTemporaryPath(path) first and replaces the file only when it was written whole, so a
-// failed Save keeps the old file. Throws FileError naming the file when it fails.
+// Save: writes programLinesToSave to `path`, replacing an existing file the way
+// writeFileReplacing does: a failed Save keeps the old file, a link stays a link, the file
+// keeps its permissions. Throws FileError naming the file when it fails.
 void SaveProgram(const Listing& listing, const std::string& path);
-std::string saveTemporaryPath(const std::string& path);
 
 } // namespace veltrix

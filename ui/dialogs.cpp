@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace Dialogs {
@@ -17,10 +18,33 @@ QString realFileDialog(QWidget* parent, const QString& presetFileName,
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
+    // Save replaces the file it proposes without a question; realSaveDialog asks for others.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.selectFile(presetFileName);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);
+}
+
+// Re-saving the current file asks nothing. Choosing another file that exists is asked
+// about, so a slip in the dialog cannot replace it; "No" shows the dialog again.
+QString realSaveDialog(QWidget* parent, const QString& presetFileName) {
+    const QFileInfo proposed(presetFileName);
+    QString shown = presetFileName;
+    for (;;) {
+        const QString chosen = realFileDialog(parent, shown, QFileDialog::AcceptSave);
+        const QFileInfo file(chosen);
+        if (chosen.isEmpty() || !file.exists() || file.isDir() ||
+            file.absoluteFilePath() == proposed.absoluteFilePath())
+            return chosen;
+        const auto answer = QMessageBox::question(
+            parent, QStringLiteral("Veltrix"),
+            QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(file.fileName()),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer == QMessageBox::Yes)
+            return chosen;
+        shown = chosen;
+    }
 }
 
 Hooks realHooks() {
@@ -28,9 +52,7 @@ Hooks realHooks() {
             [](QWidget* parent, const QString& preset) {
                 return realFileDialog(parent, preset, QFileDialog::AcceptOpen);
             },
-            [](QWidget* parent, const QString& preset) {
-                return realFileDialog(parent, preset, QFileDialog::AcceptSave);
-            }};
+            realSaveDialog};
 }
 
 } // namespace

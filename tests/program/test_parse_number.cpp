@@ -18,6 +18,10 @@ private slots:
         QTest::newRow("binary") << "0b11" << 3;
         QTest::newRow("binary other digit counts 0") << "0b12" << 2;
         QTest::newRow("binary keeps last 32 digits") << "0b1" + QString(32, '0') << 0;
+        QTest::newRow("binary non-ASCII character is one 0 digit")
+            << QString::fromUtf8("0b1µ") << 2;
+        QTest::newRow("binary digits count characters, not bytes")
+            << QString::fromUtf8("0b1") + QString(16, QChar(0x20AC)) << 65536;
         QTest::newRow("0x alone") << "0x" << 0;
         QTest::newRow("0b alone") << "0b" << 0;
         QTest::newRow("not a number") << "abc" << 0;

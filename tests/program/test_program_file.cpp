@@ -1,12 +1,23 @@
 #include "program/errors.h"
 #include "program/program_file.h"
 #include "program/program_line.h"
+#include "program/replace_file.h"
 #include "program/test_program_file_bytes.h"
 
 #include <QtTest>
 
+#include <clocale>
+#include <cstring>
 #include <sstream>
 #include <streambuf>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace veltrix;
 using Lines = std::vector<std::string>;
@@ -64,6 +75,22 @@ class TestProgramFile : public QObject {
     QTemporaryDir dir;
     QString path(const QString& name) const { return dir.filePath(name); }
 
+    // An empty folder of its own, for tests that look at every entry.
+    QString folder(const QString& name) {
+        QDir(dir.path()).mkpath(name);
+        return path(name);
+    }
+
+    static void saveFails(const Listing& listing, const QString& file, const char* reason) {
+        try {
+            SaveProgram(listing, file.toStdString());
+            QFAIL("no error raised");
+        } catch (const FileError& e) {
+            QVERIFY2(QString(e.what()).contains(file), e.what());
+            QVERIFY2(QString(e.what()).contains(reason), e.what());
+        }
+    }
+
 private slots:
     void splitsTextIntoListingLines_data() {
         QTest::addColumn<QByteArray>("text");
@@ -96,6 +123,13 @@ private slots:
             << QByteArray("a\xed\xa0\x80\r\n") << Lines{"a\xc3\xad\xc2\xa0\xc2\x80"};
         QTest::newRow("a cut-off sequence is no UTF-8")
             << QByteArray("ab\xc2") << Lines{"ab\xc3\x82"};
+        QTest::newRow("a Latin-1 line leaves the UTF-8 lines alone")
+            << QByteArray("0x18FA  Delay \xc2\xb5s = 250\r\n              Rem caf\xe9\r\n")
+            << Lines{"0x18FA  Delay \xc2\xb5s = 250", "              Rem caf\xc3\xa9"};
+        QTest::newRow("a byte-order mark before a Latin-1 line is dropped")
+            << QByteArray("\xef\xbb\xbf"
+                          "0x0105  A = 5\r\n              Rem caf\xe9\r\n")
+            << Lines{"0x0105  A = 5", "              Rem caf\xc3\xa9"};
         QTest::newRow("a byte-order mark later stays") << QByteArray("ab\r\n\xef\xbb\xbf"
                                                                      "cd")
                                                        << Lines{"ab", "\xef\xbb\xbf"
@@ -155,7 +189,9 @@ private slots:
         VectorListing listing(withSentinels(Example), 6);
         SaveProgram(listing, path("blink.vtrx").toStdString());
         QCOMPARE(readBytes(path("blink.vtrx")), ExampleBytes);
-        QVERIFY(!QFile::exists(path("blink.vtrx.saving")));
+        const QString empty = folder("example");
+        SaveProgram(listing, empty.toStdString() + "/blink.vtrx");
+        QCOMPARE(entries(empty), QStringList{"blink.vtrx"});
 
         VectorListing reopened(withSentinels({"0x0101  A = 1"}), 2);
         Editor editor(reopened);
@@ -310,37 +346,179 @@ private slots:
     // and no temporary file may be left behind. These fail for root as well.
     void failedSaveKeepsTheOldFile_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("blocker");
-        QTest::newRow("folder is a regular file") << "plain/prog.vtrx"
-                                                  << "";
-        QTest::newRow("a folder holds the temporary name") << "kept.vtrx"
-                                                           << "kept.vtrx.saving";
-        QTest::newRow("the name is a folder") << "folder.vtrx"
-                                              << "";
+        QTest::newRow("folder is a regular file") << "plain/prog.vtrx";
+        QTest::newRow("the name is a folder") << "folder.vtrx";
     }
     void failedSaveKeepsTheOldFile() {
         QFETCH(QString, name);
-        QFETCH(QString, blocker);
         writeBytes(path("plain"), "not a folder");
         writeBytes(path("kept.vtrx"), ExampleBytes);
         QDir(dir.path()).mkdir("folder.vtrx");
-        if (!blocker.isEmpty())
-            QVERIFY(QDir(dir.path()).mkdir(blocker));
 
         VectorListing listing(withSentinels({"0x4900  End"}), 2);
-        const std::string file = path(name).toStdString();
-        try {
-            SaveProgram(listing, file);
-            QFAIL("no error raised");
-        } catch (const FileError& e) {
-            QVERIFY2(std::string(e.what()).find(file) != std::string::npos, e.what());
-        }
+        const QStringList before = entries(dir.path());
+        saveFails(listing, path(name), "cannot be created");
         QCOMPARE(readBytes(path("kept.vtrx")), ExampleBytes);
         QCOMPARE(readBytes(path("plain")), QByteArray("not a folder"));
         QVERIFY(QFileInfo(path("folder.vtrx")).isDir());
-        QVERIFY(!QFileInfo(path(name + ".saving")).isFile());
-        if (!blocker.isEmpty())
-            QVERIFY(QDir(dir.path()).rmdir(blocker));
+        QCOMPARE(entries(dir.path()), before);
+    }
+
+    // A write that breaks after the new file was made: the old file stays whole and the
+    // new one goes away.
+    void brokenWriteKeepsTheOldFile() {
+#ifdef Q_OS_UNIX
+        const QString here = folder("broken-write");
+        writeBytes(here + "/kept.vtrx", ExampleBytes);
+        VectorListing listing(withSentinels(Example), 6);
+        {
+            FileSizeLimit limit(8);
+            saveFails(listing, here + "/kept.vtrx", "could not be written: File too large");
+        }
+        QCOMPARE(readBytes(here + "/kept.vtrx"), ExampleBytes);
+        QCOMPARE(entries(here), QStringList{"kept.vtrx"});
+#else
+        QSKIP("needs a file size limit");
+#endif
+    }
+
+    // Files of the user's next to the program are not touched, whatever their names.
+    void saveLeavesTheFilesAroundAlone() {
+        const QString here = folder("neighbours");
+        const QStringList names = {"kept.vtrx.saving", "kept.vtrx.bak", "kept.vtrx~", ".kept.vtrx"};
+        for (const QString& name : names)
+            writeBytes(here + "/" + name, name.toUtf8());
+        writeBytes(here + "/kept.vtrx", ExampleBytes);
+
+        VectorListing listing(withSentinels({"0x4900  End"}), 2);
+        SaveProgram(listing, (here + "/kept.vtrx").toStdString());
+
+        QCOMPARE(readBytes(here + "/kept.vtrx"), QByteArray("0x4900  End\r\n"));
+        for (const QString& name : names)
+            QCOMPARE(readBytes(here + "/" + name), name.toUtf8());
+        QCOMPARE(entries(here).size(), names.size() + 1);
+    }
+
+#ifdef Q_OS_UNIX
+    void saveKeepsThePermissions_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("private") << 0600;
+        QTest::newRow("group may read") << 0640;
+        QTest::newRow("executable") << 0755;
+    }
+    void saveKeepsThePermissions() {
+        QFETCH(int, mode);
+        const QString file = folder("modes") + "/prog.vtrx";
+        writeBytes(file, ExampleBytes);
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), static_cast<mode_t>(mode)), 0);
+
+        VectorListing listing(withSentinels({"0x4900  End"}), 2);
+        SaveProgram(listing, file.toStdString());
+
+        struct stat saved {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &saved), 0);
+        QCOMPARE(static_cast<int>(saved.st_mode & 07777), mode);
+        QCOMPARE(readBytes(file), QByteArray("0x4900  End\r\n"));
+    }
+
+    // A new file gets what creating it plainly gives, not the private mode of a scratch file.
+    void newFileGetsTheUsualPermissions() {
+        const mode_t mask = ::umask(022);
+        const QString file = folder("new-mode") + "/prog.vtrx";
+        VectorListing listing(withSentinels({"0x4900  End"}), 2);
+        SaveProgram(listing, file.toStdString());
+        ::umask(mask);
+        struct stat saved {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &saved), 0);
+        QCOMPARE(static_cast<int>(saved.st_mode & 07777), 0644);
+    }
+
+    void saveThroughALinkKeepsTheLink_data() {
+        QTest::addColumn<bool>("fileExists");
+        QTest::newRow("link to a file") << true;
+        QTest::newRow("link to a file not made yet") << false;
+    }
+    void saveThroughALinkKeepsTheLink() {
+        QFETCH(bool, fileExists);
+        const QString here = folder(fileExists ? "link" : "dangling");
+        QDir(here).mkdir("real");
+        if (fileExists)
+            writeBytes(here + "/real/prog.vtrx", ExampleBytes);
+        QVERIFY(QFile::link("real/prog.vtrx", here + "/prog.vtrx"));
+
+        VectorListing listing(withSentinels({"0x4900  End"}), 2);
+        SaveProgram(listing, (here + "/prog.vtrx").toStdString());
+
+        QVERIFY(QFileInfo(here + "/prog.vtrx").isSymLink());
+        QCOMPARE(QFileInfo(here + "/prog.vtrx").symLinkTarget(), here + "/real/prog.vtrx");
+        QCOMPARE(readBytes(here + "/real/prog.vtrx"), QByteArray("0x4900  End\r\n"));
+        QCOMPARE(entries(here), (QStringList{"prog.vtrx", "real"}));
+        QCOMPARE(entries(here + "/real"), QStringList{"prog.vtrx"});
+    }
+
+    // A folder that takes no new file: the file itself is rewritten. Root ignores the
+    // folder's mode, so for root the folder is made immutable instead.
+    void saveWritesInPlaceWhereTheFolderTakesNoNewFile() {
+        const QString here = folder("locked");
+        const QString file = here + "/prog.vtrx";
+        writeBytes(file, ExampleBytes);
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
+
+        struct Lock {
+            QByteArray folder;
+            bool immutable = false;
+            bool locked = false;
+            explicit Lock(const QString& path) : folder(QFile::encodeName(path)) {
+                if (::geteuid() != 0) {
+                    locked = ::chmod(folder.constData(), 0555) == 0;
+                    return;
+                }
+                immutable = setFlag(true);
+                locked = immutable;
+            }
+            bool setFlag(bool on) {
+                const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+                int flags = 0;
+                bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+                flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+                done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+                if (fd >= 0)
+                    ::close(fd);
+                return done;
+            }
+            ~Lock() {
+                if (immutable)
+                    setFlag(false);
+                else
+                    ::chmod(folder.constData(), 0755);
+            }
+        } lock(here);
+        if (!lock.locked)
+            QSKIP("cannot lock a folder here");
+
+        VectorListing listing(withSentinels({"0x4900  End"}), 2);
+        SaveProgram(listing, file.toStdString());
+
+        QCOMPARE(readBytes(file), QByteArray("0x4900  End\r\n"));
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(entries(here), QStringList{"prog.vtrx"});
+    }
+#endif
+
+    // The messages around the system's reason are English; the reason must be too, even
+    // when the user's language would translate it.
+    void systemReasonIsEnglishInAnyLanguage() {
+        const std::string old = std::setlocale(LC_ALL, nullptr);
+        const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+        const std::string translated = std::strerror(ENOENT);
+        const std::string english = systemReason(ENOENT);
+        std::setlocale(LC_ALL, old.c_str());
+        if (!german || translated == "No such file or directory")
+            QSKIP("no translated system messages on this machine");
+        QCOMPARE(english, std::string("No such file or directory"));
     }
 };
 

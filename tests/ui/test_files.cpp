@@ -7,6 +7,9 @@
 #include "program/test_program_file_bytes.h"
 #include "ui_form1.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QtTest>
 
 #include <memory>
@@ -20,6 +23,70 @@ const QString End = QString::fromUtf8(veltrix::EndMarker.data(), veltrix::EndMar
 
 const QStringList Example = {"              L1:", "0x2800  A = A + 1", "0x0102  A = 2",
                              "0x2000  Goto L1:", "0x4900  End"};
+
+// Answers the real modal dialogs as a user would, by keys: the first file dialog gets
+// `choice` (empty: what it proposes) and Enter, later file dialogs Escape; every question
+// box is recorded and answered with `reply`. Gives up on a dialog after five seconds.
+class ModalDriver : public QObject {
+public:
+    QString choice;
+    QMessageBox::StandardButton reply = QMessageBox::No;
+    QStringList questions;
+    int fileDialogs = 0;
+
+    ModalDriver() {
+        connect(&timer, &QTimer::timeout, this, [this] { step(); });
+        timer.start(20);
+    }
+
+private:
+    QTimer timer;
+    int ticks = 0;
+    int settled = 0;
+
+    // The dialog fills its name field with what it proposes once its folder is read; the
+    // choice is made when it has stood in the field for a few ticks.
+    bool showsChoice(QFileDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (name && name->text() != QFileInfo(choice).fileName()) {
+            dialog->selectFile(choice);
+            settled = 0;
+            return false;
+        }
+        return ++settled >= 5;
+    }
+
+    void step() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal->property("answered").toBool()) {
+            if (modal && ++ticks > 250)
+                modal->close();
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog && fileDialogs == 0 && !choice.isEmpty() && !showsChoice(dialog))
+            return;
+        ticks = 0;
+        modal->setProperty("answered", true);
+        // Answered from a timer of its own: the answer may open the next modal dialog, and
+        // this timer must stay free to meet it.
+        QTimer::singleShot(0, modal, [this, modal] { answer(modal); });
+    }
+
+    void answer(QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            questions << box->text();
+            QTest::mouseClick(box->button(reply), Qt::LeftButton);
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            if (++fileDialogs > 1 || !name) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                return;
+            }
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+    }
+};
 
 } // namespace
 
@@ -218,16 +285,21 @@ private slots:
     }
 
     void failedSaveKeepsTheOldFileAndIsReported() {
+#ifdef Q_OS_UNIX
         writeBytes(path("blink.vtrx"), ExampleBytes);
         open(path("blink.vtrx"));
         ui->Button57->click(); // a Nop the old file does not have
-        QVERIFY(QDir(dir->path()).mkdir("blink.vtrx.saving"));
 
-        save(path("blink.vtrx"));
+        {
+            FileSizeLimit limit(8); // the write breaks half-way
+            save(path("blink.vtrx"));
+        }
 
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains(path("blink.vtrx")), qPrintable(messages[0]));
         QCOMPARE(readBytes(path("blink.vtrx")), ExampleBytes);
+        QCOMPARE(entries(dir->path()), QStringList{"blink.vtrx"});
+#endif
 
         // A file that cannot be created at all is reported too.
         writeBytes(path("plain"), "a file, not a folder");
@@ -235,6 +307,45 @@ private slots:
         QCOMPARE(messages.size(), 2);
         QVERIFY2(messages[1].contains(path("plain/blink.vtrx")), qPrintable(messages[1]));
         QCOMPARE(window->CurrentFileName, path("plain/blink.vtrx"));
+    }
+
+    // Re-saving the file that Save proposes asks nothing; another existing file is asked
+    // about, and "No" keeps it and shows the dialog again.
+    void saveDialogAsksOnlyAboutAnotherFile_data() {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("the proposed file") << "" << int(QMessageBox::No) << 0 << "blink.vtrx";
+        QTest::newRow("another file, replaced")
+            << "other.vtrx" << int(QMessageBox::Yes) << 1 << "other.vtrx";
+        QTest::newRow("another file, kept") << "other.vtrx" << int(QMessageBox::No) << 1 << "";
+    }
+    void saveDialogAsksOnlyAboutAnotherFile() {
+        QFETCH(QString, choice);
+        QFETCH(int, answer);
+        QFETCH(int, questions);
+        QFETCH(QString, written);
+        writeBytes(path("blink.vtrx"), ExampleBytes);
+        writeBytes(path("other.vtrx"), ExampleBytes);
+        open(path("blink.vtrx"));
+        ui->Button57->click();               // a Nop, so a written file shows
+        Dialogs::hooks().saveFile = nullptr; // the real dialog
+
+        ModalDriver driver;
+        driver.choice = choice.isEmpty() ? QString() : path(choice);
+        driver.reply = QMessageBox::StandardButton(answer);
+        ui->Button60->click();
+
+        QCOMPARE(driver.questions.size(), questions);
+        if (questions)
+            QVERIFY2(driver.questions[0].contains("other.vtrx"), qPrintable(driver.questions[0]));
+        QCOMPARE(driver.fileDialogs, written.isEmpty() ? 2 : 1);
+        const QByteArray saved = ExampleBytes + "0x4A00  Nop\r\n";
+        for (const QString& name : QStringList{"blink.vtrx", "other.vtrx"})
+            QCOMPARE(readBytes(path(name)), name == written ? saved : ExampleBytes);
+        QCOMPARE(window->CurrentFileName, path(written.isEmpty() ? "blink.vtrx" : written));
+        QVERIFY(messages.isEmpty());
     }
 };
 
