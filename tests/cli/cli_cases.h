@@ -6,6 +6,7 @@
 #include "simulator/simulator.h"
 
 #include <QString>
+#include <QtTest>
 
 #include <string>
 #include <utility>
@@ -149,6 +150,41 @@ inline const std::vector<CheckCase>& CheckCases() {
 
 inline QString Report(const CheckCase& c, const QString& path) {
     return QString::fromStdString(c.report).replace("FILE", path);
+}
+
+// The rows of a _data function: the index of each case, named after it.
+inline void AddRunRows() {
+    QTest::addColumn<int>("runCase");
+    for (std::size_t i = 0; i < RunCases().size(); ++i)
+        QTest::newRow(RunCases()[i].name.c_str()) << int(i);
+}
+inline void AddCheckRows() {
+    QTest::addColumn<int>("checkCase");
+    for (std::size_t i = 0; i < CheckCases().size(); ++i)
+        QTest::newRow(CheckCases()[i].name) << int(i);
+}
+
+// The last line of a text that ends in a line end.
+inline std::string LastLine(const std::string& text) {
+    const std::size_t end = text.find_last_not_of('\n');
+    if (end == std::string::npos)
+        return {};
+    const std::size_t start = text.rfind('\n', end);
+    const std::size_t first = start == std::string::npos ? 0 : start + 1;
+    return text.substr(first, end - first + 1);
+}
+
+inline void CompareRun(const RunCase& c, int code, const std::string& out, const std::string& err) {
+    QCOMPARE(code, c.code);
+    QCOMPARE(QString::fromStdString(out), QString::fromStdString(c.printed));
+    QCOMPARE(LastLine(err), c.finalStatus);
+    QVERIFY2(err.find(c.message) != std::string::npos, err.c_str());
+}
+
+inline void CompareCheck(const CheckCase& c, const QString& path, int code,
+                         const std::string& out) {
+    QCOMPARE(code, c.code);
+    QCOMPARE(QString::fromStdString(out), Report(c, path));
 }
 
 } // namespace clicases

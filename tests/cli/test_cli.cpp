@@ -44,16 +44,6 @@ Outcome cli(const QStringList& args) {
     return {code, out.str(), err.str()};
 }
 
-// The last line of a text that ends in a line end.
-std::string lastLine(const std::string& text) {
-    const std::size_t end = text.find_last_not_of('\n');
-    if (end == std::string::npos)
-        return {};
-    const std::size_t start = text.rfind('\n', end);
-    return text.substr(start == std::string::npos ? 0 : start + 1,
-                       end - (start == std::string::npos ? 0 : start + 1) + 1);
-}
-
 using clicases::CountDown;
 using clicases::status;
 
@@ -88,11 +78,7 @@ private slots:
         SerialLink::StartTimeBase();
     }
 
-    void run_data() {
-        QTest::addColumn<int>("runCase");
-        for (std::size_t i = 0; i < clicases::RunCases().size(); ++i)
-            QTest::newRow(clicases::RunCases()[i].name.c_str()) << int(i);
-    }
+    void run_data() { clicases::AddRunRows(); }
     void run() {
         QFETCH(int, runCase);
         const clicases::RunCase& c = clicases::RunCases().at(runCase);
@@ -100,10 +86,7 @@ private slots:
         for (const std::string& option : c.options)
             args << QString::fromStdString(option);
         const Outcome r = cli(args);
-        QCOMPARE(r.code, c.code);
-        QCOMPARE(r.out, c.printed);
-        QCOMPARE(lastLine(r.err), c.finalStatus);
-        QVERIFY2(r.err.find(c.message) != std::string::npos, r.err.c_str());
+        clicases::CompareRun(c, r.code, r.out, r.err);
     }
 
     void traceShowsEachInstruction() {
@@ -221,18 +204,13 @@ private slots:
         QCOMPARE(shown, printed);
     }
 
-    void check_data() {
-        QTest::addColumn<int>("checkCase");
-        for (std::size_t i = 0; i < clicases::CheckCases().size(); ++i)
-            QTest::newRow(clicases::CheckCases()[i].name) << int(i);
-    }
+    void check_data() { clicases::AddCheckRows(); }
     void check() {
         QFETCH(int, checkCase);
         const clicases::CheckCase& c = clicases::CheckCases().at(checkCase);
         const QString path = bytesFile("check.vtrx", c.bytes);
         const Outcome r = cli({"check", path});
-        QCOMPARE(r.code, c.code);
-        QCOMPARE(QString::fromStdString(r.out), clicases::Report(c, path));
+        clicases::CompareCheck(c, path, r.code, r.out);
         QCOMPARE(r.err, std::string());
     }
 
