@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -225,7 +226,7 @@ int openProgram(const std::string& path, Program& program, std::ostream& err) {
         corrected = false; // the lines are in; a label or jump line could not be read
         correctionMessage = e.what();
     }
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary); // named as Open names it
     std::ostringstream text;
     text << in.rdbuf();
     program.findings = CheckProgram(text.str(), program.listing);
