@@ -60,6 +60,10 @@ public:
     virtual void setStepButton(int tag, int height) = 0;
     virtual void setStepButtonEnabled(bool enabled) = 0;
 
+    // False for a view that shows neither the marked line nor Label1 and Label8, such as
+    // a headless run: the tick then skips finding the line and building those texts.
+    virtual bool showsTick() const { return true; }
+
     // A modal message; returns when the user has closed it.
     virtual void showMessage(const std::string& text) = 0;
 

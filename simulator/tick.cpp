@@ -59,11 +59,15 @@ void Simulator::Timer1Timer() {
         return;
     }
 
-    markLine();
-    view_.setCaption(Caption::Label1, "Zeile: " + std::to_string(m.ProgramCounter));
+    const bool shown = view_.showsTick();
+    if (shown) {
+        markLine();
+        view_.setCaption(Caption::Label1, "Zeile: " + std::to_string(m.ProgramCounter));
+    }
     const Fault fault =
         execute(m.OpcodeMemory[m.ProgramCounter], m.OperandMemory[m.ProgramCounter]);
-    view_.setCaption(Caption::Label8, StatusLine(m));
+    if (shown)
+        view_.setCaption(Caption::Label8, StatusLine(m));
     if (fault == Fault::DivisionByZero) {
         halt(DivisionByZeroMessage);
         return;

@@ -3,6 +3,7 @@
 
 #include "fake_port.h"
 #include "file_bytes.h"
+#include "transfer_cases.h"
 
 #include "device/device_link.h"
 #include "device/serial_link.h"
@@ -22,19 +23,9 @@ Q_DECLARE_METATYPE(ModemCalls)
 
 namespace {
 
-const std::string StartMarker = "        <<<";
-const std::string EndMarker = "        >>>";
-
-// A program with labels, remarks and instructions, as the editor builds it.
-const Lines Program{StartMarker,
-                    "0x0105  A = 5",
-                    "              L1:",
-                    "              Rem count up",
-                    "0x2800  A = A + 1",
-                    "0x18FA  Delay \xC2\xB5s = 250",
-                    "0x2001  Goto L1:",
-                    "0x4900  End",
-                    EndMarker};
+using transfer::EndMarker;
+using transfer::Program;
+using transfer::StartMarker;
 
 // Records the modem-line requests while it lives.
 struct ModemLog {
@@ -73,23 +64,8 @@ private slots:
         QTest::addColumn<Lines>("lines");
         QTest::addColumn<std::string>("bytes");
         QTest::addColumn<std::string>("shown");
-        QTest::newRow("Run") << false << Program
-                             << std::string("p5\r261\r10240\r6394\r8193\r18688\r")
-                             << std::string("p5  261 10240 6394 8193 18688 ");
-        QTest::newRow("EEPROM") << true << Program
-                                << std::string("e5\r261\r10240\r6394\r8193\r18688\r")
-                                << std::string("e5  261 10240 6394 8193 18688 ");
-        QTest::newRow("no instructions")
-            << false << Lines{StartMarker, "              L1:", "              Rem x", EndMarker}
-            << std::string("p0\r") << std::string("p0  ");
-        QTest::newRow("after Open: header and start marker")
-            << false << Lines{"  prog.txt", StartMarker, "0x0101  A = 1", EndMarker}
-            << std::string("p1\r257\r") << std::string("p1  257 ");
-        // A line from a file that starts with two blanks and a digit is sent, so it is
-        // also counted: the header always announces the words that follow.
-        QTest::newRow("a line sent is a line counted")
-            << false << Lines{StartMarker, "  7", "0x4900  End", EndMarker}
-            << std::string("p2\r7\r18688\r") << std::string("p2  7 18688 ");
+        for (const transfer::Case& c : transfer::Cases())
+            QTest::newRow(c.name) << c.eeprom << c.lines << c.bytes << c.shown;
     }
     void transferSendsTheInstructionWords() {
         QFETCH(bool, eeprom);
@@ -106,48 +82,24 @@ private slots:
         QCOMPARE(link->PortOk, 1);
     }
 
-    // Arrival times only ever lag the sending, so each bound is safe to check: the header
-    // comes 200 ms after the modem lines, then every word waits for the waits before it.
     void noWordArrivesBeforeItsWaits_data() {
-        QTest::addColumn<bool>("eeprom");
-        QTest::addColumn<double>("headerWait");
-        QTest::addColumn<double>("displayWait");
-        QTest::addColumn<double>("wordWait");
-        QTest::newRow("Run") << false << 1.0 << 1.0 << 1.0;
-        QTest::newRow("EEPROM") << true << 20.0 << 0.0 << 10.0;
+        QTest::addColumn<int>("waits");
+        for (std::size_t i = 0; i < transfer::WaitCases().size(); ++i)
+            QTest::newRow(transfer::WaitCases()[i].name) << int(i);
     }
     void noWordArrivesBeforeItsWaits() {
-        QFETCH(bool, eeprom);
-        QFETCH(double, headerWait);
-        QFETCH(double, displayWait);
-        QFETCH(double, wordWait);
+        QFETCH(int, waits);
+        const transfer::Waits& w = transfer::WaitCases().at(waits);
         FakePort port;
         auto link = connectedLink();
-        Lines lines{StartMarker};
-        for (int i = 0; i < 12; ++i)
-            lines.push_back("0x0101  A = 1");
-        lines.push_back(EndMarker);
+        const Lines lines = transfer::TwelveWords();
         listing.assign(lines, int(lines.size()) - 1);
 
         const auto start = Clock::now();
-        link->TransferProgram(eeprom ? veltrix::EepromParameters : veltrix::RunParameters);
-        const std::size_t total = 4 + 12 * 4; // "p12\r" and twelve "257\r"
-        QVERIFY(port.board.waitForBytes(total, 2s));
-
-        double earliest = 200;
-        int message = 0;
-        for (const auto& arrival : port.board.arrivals()) {
-            if (arrival.byte != '\r')
-                continue;
-            const double at = std::chrono::duration<double, std::milli>(arrival.at - start).count();
-            QVERIFY2(at >= earliest, qPrintable(QString("message %1 at %2 ms, not before %3 ms")
-                                                    .arg(message)
-                                                    .arg(at)
-                                                    .arg(earliest)));
-            earliest += (message == 0 ? headerWait : wordWait) + displayWait;
-            ++message;
-        }
-        QCOMPARE(message, 13);
+        link->TransferProgram(w.eeprom ? veltrix::EepromParameters : veltrix::RunParameters);
+        QVERIFY(port.board.waitForBytes(transfer::TwelveWordsBytes, 2s));
+        const std::string early = transfer::EarlyArrival(port.board.arrivals(), start, w);
+        QVERIFY2(early.empty(), early.c_str());
     }
 
     void transferWithoutPortShowsComError() {

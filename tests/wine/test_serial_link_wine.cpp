@@ -2,92 +2,32 @@
 //
 // The probe (tests/wine/probe) is the Windows build of SerialLink with a line-by-line
 // command interface; this test drives it and watches the other end of the pseudo-terminal.
-// Wine maps COM4 and COM10 to the board through its Ports registry key and dosdevices
-// links; COM9 maps to a path that does not exist.
+// The Wine prefix and its ports: wine_prefix.h.
 //
 // Exits with 77 (skipped) when the cross-compiled probe or Wine is missing.
 
-#include "fake_board.h"
 #include "tool_test_main.h"
+#include "wine_prefix.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QtTest>
 
 #include <memory>
 
 namespace {
 
+using namespace wine;
+
 const QString ProbePath = QStringLiteral(VELTRIX_WINE_PROBE);
-const QString WorkDir = QStringLiteral(VELTRIX_WINE_DIR);
-const QString PrefixDir = WorkDir + "/prefix";
-const QString BoardLink = WorkDir + "/board";
-const QString MissingDevice = WorkDir + "/no-board";
-const QString ReadyMark = PrefixDir + "/veltrix-ports";
 const QString Port4 = "COM4:1000000,N,8,1";
 
 const char* const NoModemLines = "a pseudo-terminal has no modem lines, so EscapeCommFunction "
                                  "fails under Wine; a real port raises and drops the line";
 
-QString FindTool(const QStringList& candidates) {
-    for (const QString& name : candidates) {
-        const QString found = name.startsWith('/') ? (QFileInfo(name).isExecutable() ? name : "")
-                                                   : QStandardPaths::findExecutable(name);
-        if (!found.isEmpty())
-            return found;
-    }
-    return {};
-}
-
-// Debian keeps the 64-bit loader out of PATH.
-QString WineLoader() {
-    return FindTool({"wine64", "/usr/lib/wine/wine64", "wine"});
-}
-QString WineServer() {
-    return FindTool({"wineserver", "/usr/lib/wine/wineserver64", "/usr/lib/wine/wineserver"});
-}
-
 QString MissingTool() {
     if (ProbePath.isEmpty() || !QFileInfo::exists(ProbePath))
         return "the Windows probe was not built (no x86_64-w64-mingw32-g++, or "
                "VELTRIX_WINE_TEST=OFF)";
-    if (WineLoader().isEmpty() || WineServer().isEmpty())
-        return "Wine (wine64, wineserver) is not installed";
-    return {};
-}
-
-QProcessEnvironment WineEnvironment() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("WINEPREFIX", PrefixDir);
-    env.insert("WINEARCH", "win64");
-    env.insert("WINEDEBUG", "-all");
-    // No Mono or Gecko install prompts, no desktop menu entries, no windows at all.
-    env.insert("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d");
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    return env;
-}
-
-// Runs a Wine tool to its end; the output is shown only when it fails.
-bool RunWine(const QString& program, const QStringList& arguments, int timeoutMs) {
-    QProcess process;
-    process.setProcessEnvironment(WineEnvironment());
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    const bool done = process.waitForFinished(timeoutMs) &&
-                      process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    if (!done)
-        qWarning().noquote() << program << arguments.join(' ') << "failed:\n" << process.readAll();
-    return done;
-}
-
-void Relink(const QString& link, const QString& target) {
-    QFile::remove(link);
-    QVERIFY2(QFile::link(target, link), qPrintable("cannot link " + link));
+    return MissingWine();
 }
 
 } // namespace
@@ -115,8 +55,6 @@ class WineSerialLink : public QObject {
         const QStringList parts = Ask("read").split(' ');
         return {parts.value(0).toInt(), parts.value(1).toDouble()};
     }
-
-    void MakePrefix();
 
 private slots:
     void initTestCase();
@@ -146,39 +84,11 @@ private slots:
     void noPortHeld();
 };
 
-// A prefix takes seconds to make, so it is kept in the build folder; the mark is written
-// only once the ports are registered.
-void WineSerialLink::MakePrefix() {
-    if (QFileInfo::exists(ReadyMark))
-        return;
-    QElapsedTimer timer;
-    timer.start();
-    QDir(PrefixDir).removeRecursively();
-    QVERIFY(RunWine(WineLoader(), {"wineboot", "--init"}, 240000));
-    // Registered ports win over the ttyS devices that Wine maps to COM1, COM2, ...
-    const QString ports = R"(HKLM\Software\Wine\Ports)";
-    for (const auto& [name, target] : {std::pair<QString, QString>{"COM4", BoardLink},
-                                       {"COM10", BoardLink},
-                                       {"COM9", MissingDevice}})
-        QVERIFY(
-            RunWine(WineLoader(), {"reg", "add", ports, "/v", name, "/d", target, "/f"}, 60000));
-    QFile mark(ReadyMark);
-    QVERIFY(mark.open(QIODevice::WriteOnly));
-    qInfo("made the Wine prefix in %.1f s", timer.elapsed() / 1000.0);
-}
-
 void WineSerialLink::initTestCase() {
     QElapsedTimer timer;
     timer.start();
-    MakePrefix();
-    if (QTest::currentTestFailed())
-        return;
-    board = std::make_unique<FakeBoard>();
-    Relink(BoardLink, QString::fromStdString(board->devicePath()));
-    QFile::remove(MissingDevice);
-    Relink(PrefixDir + "/dosdevices/com4", BoardLink);
-    Relink(PrefixDir + "/dosdevices/com10", BoardLink);
-    if (QTest::currentTestFailed())
+    board = PrefixWithBoard();
+    if (!board)
         return;
 
     probe.setProcessEnvironment(WineEnvironment());

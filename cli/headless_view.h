@@ -1,0 +1,75 @@
+#pragma once
+// The simulator window without a window: timers are flags that the run loop reads, the
+// bars and sliders are numbers, and a message box ends the run as a program error.
+// Captions are kept only when the run is traced; otherwise the tick builds no texts.
+
+#include "program/listing.h"
+#include "program/text_field.h"
+#include "simulator/simulator_view.h"
+
+#include <array>
+#include <string>
+
+namespace veltrix::cli {
+
+class HeadlessView : public SimulatorView {
+public:
+    HeadlessView(Listing& listing, bool traced) : listing_(listing), traced_(traced) {}
+
+    bool timer1On = false;
+    bool timer2On = false;
+    bool timer3On = false; // no single steps without a window
+    int timer2Interval = 0;
+    std::array<int, 3> bars{};    // [1] PWM1, [2] PWM2
+    std::array<int, 4> sliders{}; // [1]..[3] AD0..AD2
+    // The first message shown; the run ends there.
+    bool halted = false;
+    std::string message;
+    // Traced runs only: Label1 was written by the last tick (it executed an instruction).
+    bool ticked = false;
+    std::string label8;
+
+    bool showsTick() const override { return traced_; }
+    void setCaption(Caption label, const std::string& text) override {
+        if (label == Caption::Label1)
+            ticked = true;
+        else if (label == Caption::Label8)
+            label8 = text;
+    }
+    void setPinColour(int, Rgb) override {}
+    void setCheckBoxCaption(int, const std::string&) override {}
+    void setCheckBoxChecked(int, bool) override {}
+    void setBarRange(int, int, int) override {}
+    void setBarPosition(int number, int position) override { bars.at(number) = position; }
+    void setSliderRange(int, int, int) override {}
+    void setSliderPosition(int number, int position) override { sliders.at(number) = position; }
+    void startTimer(SimTimer timer) override { timerFlag(timer) = true; }
+    void stopTimer(SimTimer timer) override { timerFlag(timer) = false; }
+    void setTimerInterval(SimTimer timer, int milliseconds) override {
+        if (timer == SimTimer::Timer2)
+            timer2Interval = milliseconds;
+    }
+    void setStartButton(const std::string&, int, int) override {}
+    void setStepButton(int, int) override {}
+    void setStepButtonEnabled(bool) override {}
+    void showMessage(const std::string& text) override {
+        if (!halted)
+            message = text;
+        halted = true;
+    }
+    Listing& listing() override { return listing_; }
+    TextField& edit8() override { return edit8_; }
+
+private:
+    bool& timerFlag(SimTimer timer) {
+        return timer == SimTimer::Timer1   ? timer1On
+               : timer == SimTimer::Timer2 ? timer2On
+                                           : timer3On;
+    }
+
+    Listing& listing_;
+    bool traced_;
+    MemoryTextField edit8_;
+};
+
+} // namespace veltrix::cli

@@ -1,0 +1,85 @@
+#include "simulate.h"
+
+#include "headless_view.h"
+
+#include "simulator/loader.h"
+
+namespace veltrix::cli {
+
+namespace {
+
+constexpr std::uint64_t TickMs = 100;
+constexpr std::uint8_t PrintA = 0x42;
+constexpr std::uint8_t StoreA = 0x3B; // "[B+] = A"
+
+} // namespace
+
+RunResult Simulate(Listing& listing, const RunOptions& options, const RunOutput& output) {
+    HeadlessView view(listing, options.trace);
+    Simulator sim(view);
+    Machine& m = sim.machine;
+    sim.FormCreate(); // the window's creation
+
+    for (const PinSetting& pin : options.pins) {
+        const CheckBoxPairing* box = nullptr;
+        for (const CheckBoxPairing& pair : CheckBoxPairs)
+            if (pair.bit == pin.bit && (pair.row == PanelRow::High) == pin.high)
+                box = &pair;
+        if (box)
+            sim.CheckBoxChange(box->number, true);
+    }
+    if (options.input)
+        m.InputValue = *options.input;
+
+    LoadProgram(listing, view.edit8(), m);
+    sim.Button9Click();
+    for (int slider = 1; slider <= 3; ++slider) {
+        if (const auto& position = options.analog[slider - 1]) {
+            view.setSliderPosition(slider, *position);
+            sim.TrackBarChange(slider, *position);
+        }
+    }
+
+    RunResult result;
+    while (view.timer1On && !view.halted) {
+        if (result.steps >= options.stepLimit)
+            break;
+        const std::int32_t address = m.ProgramCounter;
+        const std::uint8_t opcode =
+            address >= 0 && address <= 255 ? m.OpcodeMemory[address] : std::uint8_t(0);
+        view.ticked = false;
+        sim.Timer1Timer();
+        ++result.steps;
+        result.timeMs += TickMs;
+        if (options.trace && view.ticked && output.trace) {
+            const int selected = listing.selectedIndex();
+            output.trace(address, selected >= 0 ? listing.line(selected) : std::string(),
+                         view.label8);
+        }
+        if (opcode == PrintA) {
+            result.printed.push_back(m.RegA);
+            if (output.printed)
+                output.printed(m.RegA);
+        } else if (opcode == StoreA) {
+            result.written[m.LastDataAddress] = true;
+        }
+        if (view.timer2On) {
+            result.timeMs += static_cast<std::uint64_t>(view.timer2Interval);
+            sim.Timer2Timer();
+        }
+    }
+
+    if (view.halted) {
+        result.end = RunEnd::ProgramError;
+        result.message = view.message;
+    } else {
+        result.end = view.timer1On ? RunEnd::StepLimit : RunEnd::End;
+    }
+    result.machine = m;
+    result.port = ComputePortDisplay(m, sim.PanelHigh, sim.PanelLow);
+    result.pwm1 = view.bars[1];
+    result.pwm2 = view.bars[2];
+    return result;
+}
+
+} // namespace veltrix::cli

@@ -1,0 +1,190 @@
+#pragma once
+// The run and check cases of veltrix-cli, shared by the Linux test and the Windows build's
+// run under Wine: program files with what the command prints, its final status line and
+// its exit code.
+
+#include "simulator/simulator.h"
+
+#include <QString>
+#include <QtTest>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace clicases {
+
+using Lines = std::vector<std::string>;
+
+inline std::string status(int a, int b, int c, int d, int address = 0, int cell = 0) {
+    return "A = " + std::to_string(a) + "   B = " + std::to_string(b) +
+           "  C = " + std::to_string(c) + "  D = " + std::to_string(d) + "  [B+(" +
+           std::to_string(address) + ")] = " + std::to_string(cell);
+}
+
+// Prints 5 down to 1 with a delay of 100 ms in each round.
+const Lines CountDown{"0x0105  A = 5",     "              L1:",      "0x4200  Print A",
+                      "0x2900  A = A - 1", "0x1964  Delay ms = 100", "0x2206  If A=B Goto L2:",
+                      "0x2001  Goto L1:",  "              L2:",      "0x4900  End"};
+
+struct RunCase {
+    std::string name;
+    Lines program; // the file's lines
+    std::vector<std::string> options;
+    std::string printed;     // standard output
+    std::string finalStatus; // the last line on standard error
+    int code;
+    std::string message; // on standard error
+};
+
+inline const std::vector<RunCase>& RunCases() {
+    static const std::vector<RunCase> cases = [] {
+        const std::string programError = veltrix::ProgramErrorMessage;
+        std::vector<RunCase> c{
+            {"A = 5 and End",
+             {"0x0105  A = 5", "0x4900  End"},
+             {},
+             "",
+             status(5, 0, 0, 0),
+             0,
+             "End after 2 steps, 0.200 s simulated"},
+            {"count down with delays",
+             CountDown,
+             {},
+             "5\n4\n3\n2\n1\n",
+             status(0, 0, 0, 0),
+             0,
+             "End after 26 steps, 3.100 s simulated"},
+            // The saved example of the file format loops for ever.
+            {"the saved example reaches the step limit",
+             {"              L1:", "0x2800  A = A + 1", "0x0102  A = 2",
+              "0x2000  Goto L1:", "0x4900  End"},
+             {"--steps", "7"},
+             "",
+             status(3, 0, 0, 0),
+             2,
+             "Step limit reached: 7 steps, 0.700 s simulated"},
+            {"no steps at all",
+             {"0x0105  A = 5", "0x4900  End"},
+             {"--steps=0"},
+             "",
+             status(0, 0, 0, 0),
+             2,
+             "Step limit reached: 0 steps"},
+            {"past the last line",
+             {"0x0101  A = 1", "0x4200  Print A"},
+             {},
+             "1\n",
+             status(1, 0, 0, 0),
+             1,
+             programError + " (after 2 steps"},
+            {"division by zero",
+             {"0x0107  A = 7", "0x2D00  A = A / B", "0x4900  End"},
+             {},
+             "",
+             status(7, 0, 0, 0),
+             1,
+             veltrix::DivisionByZeroMessage},
+            {"no instructions",
+             {"              Rem nothing"},
+             {},
+             "",
+             status(0, 0, 0, 0),
+             1,
+             veltrix::NoProgramMessage},
+            {"Gosub, data memory and Return",
+             {"0x0109  A = 9", "0x2100  Gosub L1:", "0x4200  Print A", "0x4900  End",
+              "              L1:", "0x3B00  [B+] = A", "0x2800  A = A + 1", "0x4800  Return"},
+             {},
+             "10\n",
+             status(10, 1, 0, 0, 0, 9),
+             0,
+             "End after 7 steps"},
+        };
+        const Lines input{"0x4100  Input A", "0x4200  Print A", "0x4900  End"};
+        for (const auto& [text, value] : std::vector<std::pair<std::string, int>>{
+                 {"0x1F", 31}, {"300", 44}, {"-1", 255}, {"0b101", 5}, {"abc", 0}})
+            c.push_back({"input " + text,
+                         input,
+                         {"--input", text},
+                         std::to_string(value) + "\n",
+                         status(value, 0, 0, 0),
+                         0,
+                         "End after 3 steps"});
+        return c;
+    }();
+    return cases;
+}
+
+struct CheckCase {
+    const char* name;
+    std::string bytes;  // the file
+    std::string report; // standard output, with FILE for the file's path
+    int code;
+};
+
+inline const std::vector<CheckCase>& CheckCases() {
+    static const std::vector<CheckCase> cases = [] {
+        std::string long257;
+        for (int i = 0; i < 257; ++i)
+            long257 += "0x2800  A = A + 1\r\n";
+        return std::vector<CheckCase>{
+            {"sound program", "0x0105  A = 5\r\n0x4900  End\r\n", "", 0},
+            {"broken lines, numbered past blank and short lines",
+             "0x0105  A = 5\r\n\r\nx\r\n0xZZ00  junk\r\n              Lx:\r\n"
+             "0x2000  Goto L300:\r\n0x4900  End\r\n",
+             "FILE:4: \"$ZZ00\" is an invalid integer\n"
+             "FILE:5: \"x\" is an invalid integer\n"
+             "FILE:6: Label number 300 is outside 0 to 255\n",
+             65},
+            {"LF and CR line ends", "0x0105  A = 5\n0x0G00  junk\r0x4900  End\n",
+             "FILE:2: \"$0G00\" is an invalid integer\n", 65},
+            {"more instructions than addresses", long257,
+             "FILE: The program has 257 instructions; the simulator holds at most 256. Nothing "
+             "was loaded.\n",
+             65},
+        };
+    }();
+    return cases;
+}
+
+inline QString Report(const CheckCase& c, const QString& path) {
+    return QString::fromStdString(c.report).replace("FILE", path);
+}
+
+// The rows of a _data function: the index of each case, named after it.
+inline void AddRunRows() {
+    QTest::addColumn<int>("runCase");
+    for (std::size_t i = 0; i < RunCases().size(); ++i)
+        QTest::newRow(RunCases()[i].name.c_str()) << int(i);
+}
+inline void AddCheckRows() {
+    QTest::addColumn<int>("checkCase");
+    for (std::size_t i = 0; i < CheckCases().size(); ++i)
+        QTest::newRow(CheckCases()[i].name) << int(i);
+}
+
+// The last line of a text that ends in a line end.
+inline std::string LastLine(const std::string& text) {
+    const std::size_t end = text.find_last_not_of('\n');
+    if (end == std::string::npos)
+        return {};
+    const std::size_t start = text.rfind('\n', end);
+    const std::size_t first = start == std::string::npos ? 0 : start + 1;
+    return text.substr(first, end - first + 1);
+}
+
+inline void CompareRun(const RunCase& c, int code, const std::string& out, const std::string& err) {
+    QCOMPARE(code, c.code);
+    QCOMPARE(QString::fromStdString(out), QString::fromStdString(c.printed));
+    QCOMPARE(LastLine(err), c.finalStatus);
+    QVERIFY2(err.find(c.message) != std::string::npos, err.c_str());
+}
+
+inline void CompareCheck(const CheckCase& c, const QString& path, int code,
+                         const std::string& out) {
+    QCOMPARE(code, c.code);
+    QCOMPARE(QString::fromStdString(out), Report(c, path));
+}
+
+} // namespace clicases
