@@ -10,9 +10,9 @@
 #include "device/serial_link.h"
 
 #include <algorithm>
-#include <ctime>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 

@@ -10,7 +10,6 @@
 #include "tool_test_main.h"
 #include "wine_prefix.h"
 
-
 #include <cstdio>
 #include <fstream>
 #include <memory>
