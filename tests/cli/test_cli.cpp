@@ -349,15 +349,14 @@ private slots:
         QFETCH(QString, board);
         QFETCH(bool, dtr);
         FakePort port;
-        std::vector<std::pair<std::string, bool>> calls;
+        ModemCalls calls;
         SerialLink::SetModemLineObserver(
             [&](const char* line, bool on) { calls.emplace_back(line, on); });
         const Outcome r =
             cli({"upload", file("end.vtrx", {"0x4900  End"}), "--port", "COM4:", "--board", board});
         SerialLink::SetModemLineObserver(nullptr);
         QCOMPARE(r.code, 0);
-        const std::vector<std::pair<std::string, bool>> expected{{"DTR", dtr}, {"RTS", false}};
-        QVERIFY(calls == expected);
+        QCOMPARE(calls, afterOpen({{"DTR", dtr}, {"RTS", false}}));
     }
 
     // Bytes that wait before the monitor starts are shown; CR ends a line.

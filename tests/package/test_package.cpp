@@ -120,6 +120,13 @@ private slots:
         QVERIFY2(report.code == 0, qPrintable(report.output));
     }
 
+    // The command line comes along, with its manual page, and runs from the unpacked tree.
+    void commandLineBesideTheWindow() {
+        QVERIFY(QFileInfo::exists(Installed("/usr/share/man/man1/veltrix-cli.1.gz")));
+        const Result version = Run(Installed("/usr/bin/veltrix-cli"), {"--version"});
+        QVERIFY2(version.code == 0 && version.output.contains("3.0"), qPrintable(version.output));
+    }
+
     // Started from the unpacked tree in a folder of its own, as the menu starts it in the home
     // folder: the window is shown, and closing it ends the program, which leaves its settings
     // file in that folder.
