@@ -34,7 +34,7 @@ public:
     Ui::TForm1* ui;
 
     // What is appended to Edit8 keeps its newest characters, at most this many.
-    static constexpr int AppendedTextKept = 2048;
+    static constexpr int AppendedTextKept = 256;
 
     // The listing and the shared output line as the logic sees them.
     veltrix::Listing& listing();

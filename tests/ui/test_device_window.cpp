@@ -273,8 +273,8 @@ private slots:
             window->Timer1Timer();
 
         const QString shown = window->ui->Edit8->text();
-        QCOMPARE(shown.size(), TForm1::AppendedTextKept);
-        QVERIFY(shown.endsWith(QString::fromStdString(sent)));
+        QVERIFY(sent.size() > TForm1::AppendedTextKept);
+        QCOMPARE(shown, QString::fromStdString(sent).right(TForm1::AppendedTextKept));
         QCOMPARE(window->ui->Edit8->cursorPosition(), shown.size());
     }
 
