@@ -1,18 +1,30 @@
 // Sends a program of 256 words to the fake board by Run and by EEPROM and sets the time
 // each transfer takes beside the protocol's own minimum: its waits plus the time its bytes
-// need on the wire at 1,000,000 baud, 10 bits per byte. Then measures how far DelayMs(1)
-// overshoots, and how much processor time a Run with its flush takes against its length.
+// need on the wire at 1,000,000 baud, 10 bits per byte; Run also from the shown main
+// window, which paints the trace as the words go out. Then the cost of one receive poll
+// tick in that window, how far DelayMs(1) overshoots, and how much processor time a Run
+// with its flush takes against its length.
 
 #include "bench_report.h"
 #include "fake_port.h"
 
 #include "device/device_link.h"
 #include "device/serial_link.h"
+#include "form1.h"
+#include "ui_form1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,9 +120,86 @@ void benchDelay() {
                   {bench::maximum(overshootUs), "us"}, asked, {1, "ms"});
 }
 
+constexpr int Ticks = 2000;
+constexpr std::size_t OneMegabyte = 1 << 20;
+
+double usSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+// The receive poll: one tick that finds four bytes waiting, with Edit8 empty and after
+// 1 MB has come from the board through the poll itself. Edit8 keeps only its newest
+// characters, so the tick after hours of output costs what it cost at the start.
+struct TickCost {
+    double handler; // Timer1Timer alone (median)
+    double painted; // Timer1Timer and the repaint of the window (median)
+};
+
+// `before` runs ahead of every tick, untimed.
+TickCost measure(TForm1& window, FakePort& port, const std::function<void()>& before) {
+    std::vector<double> handler, painted;
+    for (int i = 0; i < Ticks; ++i) {
+        before();
+        port.board.send("42\r\xE9");
+        if (!waitForBytesWaiting(4)) {
+            std::fprintf(stderr, "the board's bytes did not arrive\n");
+            std::exit(1);
+        }
+        const auto start = Clock::now();
+        window.Timer1Timer();
+        handler.push_back(usSince(start));
+        QApplication::processEvents();
+        painted.push_back(usSince(start));
+    }
+    return {bench::median(handler), bench::median(painted)};
+}
+
+// The board sends `total` bytes as fast as the terminal takes them; the poll shows them.
+void receive(TForm1& window, FakePort& port, std::size_t total) {
+    std::size_t sent = 0;
+    while (sent < total) {
+        sent += port.board.flood(std::min<std::size_t>(4096, total - sent));
+        while (SerialLink::BytesWaiting() > 0)
+            window.Timer1Timer();
+    }
+    const auto settle = Clock::now();
+    while (usSince(settle) < 100000)
+        while (SerialLink::BytesWaiting() > 0)
+            window.Timer1Timer();
+    QApplication::processEvents();
+}
+
+void benchPoll(TForm1& window, FakePort& port) {
+    QLineEdit* edit8 = window.ui->Edit8;
+    const auto emptied = [&] {
+        edit8->clear();
+        QApplication::processEvents();
+    };
+    measure(window, port, emptied); // warms the caches of the text layout and painting
+    const TickCost empty = measure(window, port, emptied);
+    const auto start = Clock::now();
+    receive(window, port, OneMegabyte);
+    std::fprintf(stderr, "1 MB through the poll in %.1f s; Edit8 holds %lld characters\n",
+                 usSince(start) / 1e6, static_cast<long long>(edit8->text().size()));
+    const TickCost full = measure(window, port, [] {});
+    if (!edit8->text().endsWith(QString::fromUtf8("42 \r\u00E9"))) {
+        std::fprintf(stderr, "the newest bytes are missing from Edit8\n");
+        std::exit(1);
+    }
+    const std::string reference = "the same tick, Edit8 empty";
+    bench::report("poll: tick of 4 bytes after 1 MB, handler (median)", {full.handler, "us"},
+                  reference, {empty.handler, "us"});
+    bench::report("poll: tick of 4 bytes after 1 MB, with repaint (median)", {full.painted, "us"},
+                  reference, {empty.painted, "us"});
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir; // the main window reads and writes its settings file here
+    QDir::setCurrent(dir.path());
     FakePort port;
     veltrix::VectorListing listing(program(), Words + 1);
     veltrix::MemoryTextField edit8;
@@ -124,7 +213,29 @@ int main() {
     const std::size_t bytes = bytesSent(listing.lines());
     const bool run = benchTransfer("Run", veltrix::RunParameters, link, port, bytes);
     const bool eeprom = benchTransfer("EEPROM", veltrix::EepromParameters, link, port, bytes);
+
+    // Run from the shown main window, which paints its trace in Edit8 word by word.
+    TForm1 window;
+    window.Timer1->stop(); // no flush between the repeats
+    window.ui->ComboBox2->setEditText("COM4:");
+    window.listing().assign(listing.lines(), Words + 1);
+    window.show();
+    QApplication::processEvents();
+    const bool shown = benchTransfer("Run, shown window painting the trace", veltrix::RunParameters,
+                                     window.device(), port, bytes);
+    // Edit8 keeps the newest characters of the trace: the last words and their blanks.
+    const std::string trace = window.edit8().text();
+    std::string lastWords;
+    for (int i = Words - 10; i < Words; ++i)
+        lastWords += std::to_string(std::stoi(listing.line(i + 1).substr(2, 4), nullptr, 16)) + " ";
+    if (trace.size() < lastWords.size() ||
+        trace.compare(trace.size() - lastWords.size(), lastWords.size(), lastWords) != 0) {
+        std::fprintf(stderr, "the window's trace is incomplete\n");
+        return 1;
+    }
+
+    benchPoll(window, port);
     benchProcessorTime(link);
     benchDelay();
-    return run && eeprom ? 0 : 1;
+    return run && eeprom && shown ? 0 : 1;
 }

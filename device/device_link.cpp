@@ -90,16 +90,24 @@ void DeviceLink::TransferProgram(const TransferParameters& parameters) {
     const std::string count = std::to_string(InstructionCount);
     edit8_.setText(letter + count + "  ");
     SerialLink::SendText(letter + count + CR);
-    SerialLink::DelayMs(parameters.headerWaitMs);
+    showDuringWait(parameters.headerWaitMs);
 
     for (const std::int32_t word : words) {
         const std::string decimal = std::to_string(word);
         edit8_.append(decimal + " ");
         SerialLink::DelayMs(parameters.displayWaitMs);
         SerialLink::SendText(decimal + CR);
-        SerialLink::DelayMs(parameters.wordWaitMs);
+        showDuringWait(parameters.wordWaitMs);
     }
     FlushPending = 1;
+}
+
+void DeviceLink::showDuringWait(double ms) {
+    // The transfer keeps the window from painting; the trace is painted here, inside the
+    // wait, so that it grows on screen while the pacing stays as it is.
+    const double start = SerialLink::ElapsedMs();
+    edit8_.showNow();
+    SerialLink::DelayMs(ms - (SerialLink::ElapsedMs() - start));
 }
 
 void DeviceLink::Stop() {
@@ -133,6 +141,8 @@ void DeviceLink::Timer1Timer() {
         edit8_.setText("");
         FlushPending = 0;
     }
+    // The tick's bytes go into Edit8 in one append: the field is redrawn once per tick.
+    std::string shown;
     for (int pass = 0; pass < BytesPerTick; ++pass) {
         if (SerialLink::BytesWaiting() <= 0)
             continue;
@@ -140,8 +150,10 @@ void DeviceLink::Timer1Timer() {
         if (byte < 0)
             continue; // the count promised a byte that the read did not deliver
         const auto b = static_cast<std::uint8_t>(byte);
-        edit8_.append(b == '\r' ? " \r" : CharacterForByte(b));
+        shown += b == '\r' ? " \r" : CharacterForByte(b);
     }
+    if (!shown.empty())
+        edit8_.append(shown);
 }
 
 } // namespace veltrix

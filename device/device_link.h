@@ -71,6 +71,8 @@ public:
 private:
     void openPort();
     void setDtrForBoard();
+    // Shows Edit8 at once and waits `ms` counted from the call.
+    void showDuringWait(double ms);
 
     Listing& listing_;
     TextField& edit8_;

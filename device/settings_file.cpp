@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace veltrix {
 namespace {
@@ -35,6 +37,11 @@ bool readLine(std::FILE* file, std::string& line) {
 } // namespace
 
 std::optional<ConnectionSettings> ReadSettingsFile(const std::string& fileName) {
+    // A folder of that name opens on some systems, only to fail at the first read: it is
+    // no settings file, like a missing one.
+    std::error_code notChecked;
+    if (std::filesystem::is_directory(fileName, notChecked))
+        return std::nullopt;
     std::FILE* file = std::fopen(fileName.c_str(), "rb");
     if (!file)
         return std::nullopt;

@@ -12,7 +12,7 @@ struct ConnectionSettings {
 };
 
 // The first two lines (CR LF, LF or CR ends a line); a missing line reads as empty.
-// Empty when the file cannot be opened. Throws FileError when reading breaks.
+// Empty when the file cannot be opened or is a folder. Throws FileError when reading breaks.
 std::optional<ConnectionSettings> ReadSettingsFile(const std::string& fileName);
 
 // Creates the file anew: the port text and the board type, each ended by CR LF.

@@ -13,6 +13,8 @@ public:
     virtual void setText(const std::string& text) = 0;
     // Appends and brings the end of the text into view.
     virtual void append(const std::string& more) { setText(text() + more); }
+    // Puts the text on the screen now, for a handler that keeps the window busy.
+    virtual void showNow() {}
 };
 
 class MemoryTextField : public TextField {

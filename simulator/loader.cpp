@@ -32,9 +32,9 @@ void LoadProgram(const Listing& listing, TextField& edit8, Machine& machine) {
             ++loadable;
     }
     if (count > MachineAddresses || loadable > MachineAddresses)
-        throw ProgramTooLongError("The program has " + std::to_string(std::max(count, loadable)) +
-                                  " instructions; the simulator holds at most 256. "
-                                  "Nothing was loaded.");
+        throw ProgramTooLongError("Das Programm hat " + std::to_string(std::max(count, loadable)) +
+                                  " Befehle; der Simulator fasst höchstens 256. "
+                                  "Es wurde nichts geladen.");
 
     edit8.setText("p" + std::to_string(count) + "  ");
     std::string dump;

@@ -151,13 +151,17 @@ void Simulator::Button9Click() {
         view_.startTimer(SimTimer::Timer1);
         view_.stopTimer(SimTimer::Timer2);
     } else {
-        view_.stopTimer(SimTimer::Timer1);
-        view_.stopTimer(SimTimer::Timer2);
-        // A step armed just before "Stop" would otherwise start the tick 300 ms later,
+        // Also a step armed just before "Stop": it would start the tick 300 ms later,
         // with the button reading "Start".
-        disarmStep();
+        StopRunning();
         setStopped();
     }
+}
+
+void Simulator::StopRunning() {
+    view_.stopTimer(SimTimer::Timer1);
+    view_.stopTimer(SimTimer::Timer2);
+    disarmStep();
 }
 
 void Simulator::Button10Click() {

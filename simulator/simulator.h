@@ -69,6 +69,9 @@ public:
     void Timer2Timer();   // end of a delay
     void CheckBoxChange(int number, bool checked);
     void TrackBarChange(int number, int position);
+    // Stops all that could run the program on: the tick, a pending delay and an armed
+    // step. The start/stop button is left as it is.
+    void StopRunning();
 
 private:
     enum class Fault { None, DivisionByZero };

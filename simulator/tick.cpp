@@ -41,9 +41,7 @@ void Simulator::delay(int milliseconds) {
 void Simulator::halt(const std::string& message) {
     // The message box runs its own event loop: a pending delay or an armed step would
     // start the tick again behind it.
-    view_.stopTimer(SimTimer::Timer1);
-    view_.stopTimer(SimTimer::Timer2);
-    disarmStep();
+    StopRunning();
     view_.showMessage(message);
     machine.ProgramCounter = 0;
 }

@@ -75,6 +75,19 @@ public:
     explicit LineEditField(QLineEdit* edit) : edit_(edit) {}
     std::string text() const override { return edit_->text().toStdString(); }
     void setText(const std::string& text) override { edit_->setText(QString::fromStdString(text)); }
+    // The oldest characters make room: the newest stay in view however long the board
+    // sends, and an append costs the same after an hour as at the start.
+    void append(const std::string& more) override {
+        QString text = edit_->text() + QString::fromStdString(more);
+        qsizetype oldest = text.size() - AppendedTextKept;
+        if (oldest > 0) {
+            if (text.at(oldest).isLowSurrogate())
+                ++oldest; // a character is dropped whole
+            text.remove(0, oldest);
+        }
+        edit_->setText(text); // the caret goes to the end
+    }
+    void showNow() override { edit_->repaint(); }
 
 private:
     QLineEdit* edit_;

@@ -33,6 +33,9 @@ public:
     // The controls of the stored layout, by their names (ui->Button1, ui->ListBox1, ...).
     Ui::TForm1* ui;
 
+    // What is appended to Edit8 keeps its newest characters, at most this many.
+    static constexpr int AppendedTextKept = 256;
+
     // The listing and the shared output line as the logic sees them.
     veltrix::Listing& listing();
     veltrix::TextField& edit8();

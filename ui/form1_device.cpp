@@ -12,6 +12,7 @@
 
 #include <QSignalBlocker>
 
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -43,6 +44,13 @@ struct OpenOutcomeShown {
 
 void TForm1::setUpDevice() {
     device_ = std::make_unique<veltrix::DeviceLink>(listing(), edit8());
+    // The selectors take each text exactly as typed: a completion or a case-folded match
+    // ("pico" to "Pico", "COM1" to "COM1:") would raise DTR or open a port the user did
+    // not name. Picking from the list still puts in an item's text; Enter adds no item.
+    for (QComboBox* selector : std::array<QComboBox*, 2>{ui->ComboBox1, ui->ComboBox2}) {
+        selector->setCompleter(nullptr);
+        selector->setInsertPolicy(QComboBox::NoInsert);
+    }
 }
 
 void TForm1::FormCreate() {

@@ -17,8 +17,7 @@ void TForm1::Button59Click() {
     // while the listing is replaced under it.
     if (Form2) {
         Form2->hide();
-        if (Form2->Timer1)
-            Form2->Timer1->stop();
+        Form2->simulator().StopRunning();
     }
     const QString path = Dialogs::getOpenFileName(this, AnyProgram);
     if (path.isEmpty())

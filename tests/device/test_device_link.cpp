@@ -453,10 +453,14 @@ private slots:
     void settingsFileErrorsAreReported() {
         QTemporaryDir dir;
         DeviceLink link(listing, edit8);
-        // A folder where the file should be: it opens, but cannot be read.
+        // A folder where the file should be is a file that does not open: nothing is
+        // read and nothing raised; writing it at close fails and says so.
         QVERIFY(QDir(dir.path()).mkdir("Corvel.ini"));
         link.settingsFile = dir.filePath("Corvel.ini").toStdString();
-        QVERIFY_THROWS_EXCEPTION(veltrix::FileError, link.ReadSettings());
+        link.ReadSettings();
+        QCOMPARE(link.PortName, std::string());
+        QCOMPARE(link.BoardName, std::string());
+        QVERIFY_THROWS_EXCEPTION(veltrix::FileError, link.Close("COM4:", "Pico"));
 
         link.settingsFile = dir.filePath("missing/Corvel.ini").toStdString();
         try {

@@ -156,7 +156,10 @@ private slots:
             LoadProgram(l, edit8, m);
             QFAIL("a program longer than the machine was loaded");
         } catch (const ProgramTooLongError& e) {
-            QVERIFY(QString(e.what()).contains("256"));
+            // In the simulator's language, like its other messages.
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QString("Das Programm hat 257 Befehle; der Simulator fasst höchstens 256. "
+                             "Es wurde nichts geladen."));
         }
         // Nothing half-loaded.
         QCOMPARE(describe(m), describe(usedMachine()));

@@ -22,6 +22,24 @@
 
 using namespace std::chrono_literals;
 
+namespace {
+
+// The texts a field showed each time it was painted, a text painted twice in a row once.
+struct PaintedTexts : QObject {
+    explicit PaintedTexts(QLineEdit* field) { field->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            const QString text = static_cast<QLineEdit*>(watched)->text();
+            if (texts.isEmpty() || texts.last() != text)
+                texts << text;
+        }
+        return false;
+    }
+    QStringList texts;
+};
+
+} // namespace
+
 class TestDeviceWindow : public QObject {
     Q_OBJECT
 
@@ -181,6 +199,60 @@ private slots:
         QCOMPARE(window->ui->ComboBox2->toolTip(), QString());
     }
 
+    // Typed into the shown window: the selectors neither complete nor case-fold, and
+    // Enter adds no item; picking from the list still does.
+    void selectorsTakeTheTextAsTyped() {
+        writeFile(settingsPath(), "COM4:\r\nNano\r\n");
+        port->link("ttyS0"); // a completed "COM1:" would open
+        auto window = newWindow();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QComboBox* board = window->ui->ComboBox1;
+        QComboBox* portSelector = window->ui->ComboBox2;
+
+        board->lineEdit()->setFocus();
+        board->lineEdit()->clear();
+        modemCalls.clear();
+        QTest::keyClicks(board->lineEdit(), "pico");
+        QTest::keyClick(board->lineEdit(), Qt::Key_Return);
+        QCOMPARE(board->currentText(), QString("pico"));
+        QCOMPARE(window->device().BoardName, std::string("pico"));
+        QCOMPARE(board->count(), 3);
+        for (const auto& [line, on] : modemCalls)
+            QVERIFY2(!on, "DTR raised for a board that is not exactly \"Pico\"");
+
+        portSelector->lineEdit()->setFocus();
+        portSelector->lineEdit()->clear();
+        const int ports = portSelector->count();
+        QTest::keyClicks(portSelector->lineEdit(), "COM1");
+        QCOMPARE(window->ui->Edit8->text(), QString("COM error"));
+        QTest::keyClick(portSelector->lineEdit(), Qt::Key_Return);
+        QCOMPARE(portSelector->currentText(), QString("COM1"));
+        QCOMPARE(window->device().PortSpec, std::string("COM11000000,N,8,1"));
+        QCOMPARE(window->ui->Edit8->text(), QString("COM error"));
+        QCOMPARE(portSelector->count(), ports);
+        QTest::keyClicks(portSelector->lineEdit(), ":");
+        QCOMPARE(window->ui->Edit8->text(), QString("COM open"));
+
+        // Picked from the open list, "Pico" raises DTR.
+        board->showPopup();
+        QAbstractItemView* list = board->view();
+        QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+        modemCalls.clear();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
+        QCOMPARE(board->currentText(), QString("Pico"));
+        QCOMPARE(modemCalls, (ModemCalls{{"DTR", true}}));
+        QVERIFY(board->isEditable() && portSelector->isEditable());
+
+        board->lineEdit()->setFocus();
+        board->lineEdit()->clear();
+        QTest::keyClicks(board->lineEdit(), "nano");
+        window->close();
+        QCOMPARE(fileContent(settingsPath()), std::string("COM1:\r\nnano\r\n"));
+    }
+
     void switchingTheBoardSetsDtr() {
         writeFile(settingsPath(), "COM4:\r\nNano\r\n");
         auto window = newWindow();
@@ -244,6 +316,44 @@ private slots:
         QCOMPARE(window->ui->Edit8->cursorPosition(), window->ui->Edit8->text().size());
     }
 
+    // Hours of output: the oldest characters make room, and every byte the board sent
+    // last is at the end of the field.
+    void longOutputKeepsTheNewestCharacters() {
+        writeFile(settingsPath(), "COM4:\r\nNano\r\n");
+        auto window = newWindow();
+        window->edit8().append(std::string(40000, '.')); // what earlier output left
+        std::string sent;
+        for (int i = 0; i < 1200; ++i)
+            sent += static_cast<char>('A' + i % 26 + (i % 7 == 0 ? 32 : 0));
+        port->board.send(sent);
+        QVERIFY(waitForBytesWaiting(static_cast<std::int32_t>(sent.size())));
+        for (std::size_t tick = 0; tick < sent.size() / 4; ++tick)
+            window->Timer1Timer();
+
+        const QString shown = window->ui->Edit8->text();
+        QVERIFY(sent.size() > TForm1::AppendedTextKept);
+        QCOMPARE(shown, QString::fromStdString(sent).right(TForm1::AppendedTextKept));
+        QCOMPARE(window->ui->Edit8->cursorPosition(), shown.size());
+    }
+
+    // A transfer holds the thread, yet the shown window paints its trace word by word.
+    void transferTraceIsPaintedAsTheWordsGoOut() {
+        writeFile(settingsPath(), "COM4:\r\nNano\r\n");
+        auto window = newWindow();
+        window->listing().insertLine(1, "0x0105  A = 5");
+        window->listing().insertLine(2, "0x0500  x");
+        window->listing().insertLine(3, "0x4900  End");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCoreApplication::processEvents();
+
+        PaintedTexts painted(window->ui->Edit8);
+        QTest::mouseClick(window->ui->Button63, Qt::LeftButton); // EEPROM
+        QCOMPARE(painted.texts,
+                 (QStringList{"e3  ", "e3  261 ", "e3  261 1280 ", "e3  261 1280 18688 "}));
+        QVERIFY(port->board.waitForBytes(std::string("e3\r261\r1280\r18688\r").size(), 2s));
+    }
+
     void closeClosesThePortAndWritesTheSettings() {
         auto window = newWindow();
         window->ui->ComboBox2->setCurrentText("COM4:");
@@ -255,14 +365,20 @@ private slots:
         QVERIFY(messages.isEmpty());
     }
 
-    void settingsFileErrorsShowAMessage() {
-        QVERIFY(QDir(dir.path()).mkdir("Corvel.ini")); // opens, but reads and writes fail
+    // A folder named like the settings file starts like a first start, and only the
+    // write at close reports it.
+    void settingsFolderStartsEmptyAndFailsAtClose() {
+        QVERIFY(QDir(dir.path()).mkdir("Corvel.ini"));
         auto window = newWindow();
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(window->ui->ComboBox1->currentText(), QString());
+        QCOMPARE(window->ui->ComboBox2->currentText(), QString());
+        QCOMPARE(window->ui->Edit8->text(), QString("COM error"));
+        QCOMPARE(window->listing().count(), 2);
+        QCOMPARE(window->listing().selectedIndex(), 1);
+        window->close();
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages.first().contains("Corvel.ini"));
-        window->close();
-        QCOMPARE(messages.size(), 2);
-        QVERIFY(messages.last().contains("Corvel.ini"));
     }
 };
 

@@ -280,6 +280,50 @@ private slots:
         QCOMPARE(w.machine().ProgramCounter, 0);
     }
 
+    // Open, even cancelled, stops a pending delay and an armed step as well as the tick:
+    // nothing runs on in the hidden window.
+    void openStopsTheSimulatorCompletely_data() {
+        QTest::addColumn<bool>("armStep");
+        QTest::newRow("delay pending") << false;
+        QTest::newRow("step armed") << true;
+    }
+    void openStopsTheSimulatorCompletely() {
+        QFETCH(bool, armStep);
+        form1 = std::make_unique<TForm1>();
+        Form1 = form1.get();
+        form2 = std::make_unique<TForm2>();
+        Form2 = form2.get();
+        form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
+        Dialogs::hooks().openFile = [](QWidget*, const QString&) { return QString(); };
+        messages.clear(); // whatever the start-up said about the serial port
+        Ui::TForm1& main = *form1->ui;
+        Ui::TForm2& sim = *form2->ui;
+        main.Edit4->setText("250");
+        QTest::mouseClick(main.Button14, Qt::LeftButton); // "Delay ms = " 250
+        QTest::mouseClick(main.Button25, Qt::LeftButton); // "A = A + 1"
+        QTest::mouseClick(main.Button56, Qt::LeftButton); // "End"
+        QTest::mouseClick(main.Button66, Qt::LeftButton); // "simulate"
+        QVERIFY(QTest::qWaitForWindowExposed(form2.get()));
+        QTest::mouseClick(sim.Button9, Qt::LeftButton); // start
+        if (armStep)
+            QTest::mouseClick(sim.Button10, Qt::LeftButton);
+        else
+            QTRY_VERIFY(form2->Timer2->isActive()); // the delay has begun
+
+        QTest::mouseClick(main.Button59, Qt::LeftButton); // Open, cancelled
+        const std::int32_t counter = form2->machine().ProgramCounter;
+        QTest::qWait(600); // past the delay's end, the step's release and a few ticks
+        QVERIFY(form2->isHidden());
+        QVERIFY(!form2->Timer1->isActive());
+        QVERIFY(!form2->Timer2->isActive());
+        QVERIFY(!form2->Timer3->isActive());
+        QCOMPARE(form2->machine().ProgramCounter, counter);
+        QCOMPARE(int(form2->machine().RegA), 0);
+        QCOMPARE(sim.Button10->property("Tag").toInt(), 0);
+        QVERIFY(messages.isEmpty());
+    }
+
     // The road of one program: "A = " 5 and "End" composed with the main window's buttons,
     // "simulate", "start", two ticks.
     void composedProgramRunsInTheSimulator() {
