@@ -384,7 +384,12 @@ public:
         text_ += more;
         if (!streaming)
             return;
-        out_ << (more == " \r" ? "\n" : more);
+        // The poll shows a CR as a blank and the CR; a terminal wants a line end.
+        std::string shown = more;
+        for (std::size_t at = shown.find(" \r"); at != std::string::npos;
+             at = shown.find(" \r", at + 1))
+            shown.replace(at, 2, "\n");
+        out_ << shown;
         out_.flush();
     }
 

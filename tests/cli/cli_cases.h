@@ -140,8 +140,9 @@ inline const std::vector<CheckCase>& CheckCases() {
             {"LF and CR line ends", "0x0105  A = 5\n0x0G00  junk\r0x4900  End\n",
              "FILE:2: \"$0G00\" is an invalid integer\n", 65},
             {"more instructions than addresses", long257,
-             "FILE: The program has 257 instructions; the simulator holds at most 256. Nothing "
-             "was loaded.\n",
+             "FILE: Das Programm hat 257 Befehle; der Simulator fasst h\xC3\xB6"
+             "chstens 256. Es "
+             "wurde nichts geladen.\n",
              65},
         };
     }();

@@ -243,7 +243,7 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualRect(list->model()->index(0, 0)).center());
         QCOMPARE(board->currentText(), QString("Pico"));
-        QCOMPARE(modemCalls, (ModemCalls{{"DTR", true}}));
+        QCOMPARE(modemCalls, afterOpen({{"DTR", true}}));
         QVERIFY(board->isEditable() && portSelector->isEditable());
 
         board->lineEdit()->setFocus();

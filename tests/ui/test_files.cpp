@@ -43,13 +43,19 @@ private:
     QTimer timer;
     int ticks = 0;
     int settled = 0;
+    int waited = 0;
 
     // The dialog fills its name field with what it proposes once its folder is read; the
-    // choice is made when it has stood in the field for a few ticks.
+    // choice is made when it has stood in the field for a few ticks. Selecting again on
+    // every tick could keep a busy machine's folder reading from ever settling, and after
+    // five seconds the dialog is answered anyway: a failing check beats a hung test.
     bool showsChoice(QFileDialog* dialog) {
+        if (++waited > 250)
+            return true;
         auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
         if (name && name->text() != QFileInfo(choice).fileName()) {
-            dialog->selectFile(choice);
+            if (waited % 10 == 1)
+                dialog->selectFile(choice);
             settled = 0;
             return false;
         }
