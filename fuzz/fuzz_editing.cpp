@@ -63,8 +63,7 @@ void checkLabels(const Editor& editor, Listing& listing, std::optional<int> prov
 
     for (int i = 1; i <= listing.count() - 2; ++i) {
         const std::string line = listing.line(i);
-        const std::int32_t opcode = ParseNumber(leftChars(line, 4));
-        if (opcode < FirstJumpOpcode || opcode > LastJumpOpcode || leftChars(line, 5) == "0x21F")
+        if (!isCorrectedJumpLine(line))
             continue;
         const int k = labelNumber(line.substr(line.find('L') + 1));
         const auto found = address.find(k);

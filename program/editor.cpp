@@ -106,9 +106,7 @@ void Editor::LabelKorrektur() {
 
     for (int i = 1; i <= last; ++i) {
         const std::string line = listing_.line(i);
-        const std::int32_t opcode = ParseNumber(leftChars(line, 4));
-        // A Gosub to the fixed addresses 0xF0..0xFF keeps the operand it was composed with.
-        if (opcode < FirstJumpOpcode || opcode > LastJumpOpcode || leftChars(line, 5) == "0x21F")
+        if (!isCorrectedJumpLine(line))
             continue;
         // Without an "L" the whole line is read as the number, and fails.
         const std::size_t l = line.find('L');

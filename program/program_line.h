@@ -15,10 +15,6 @@ constexpr std::string_view EndMarker = "        >>>";
 // Label and remark lines start with this, so no pass takes them for an instruction.
 constexpr std::string_view LineIndent = "              ";
 
-// Opcodes of the jumps: Goto, Gosub, If A=B/A>B/A<B, C*Goto, D*Goto.
-constexpr int FirstJumpOpcode = 0x20;
-constexpr int LastJumpOpcode = 0x26;
-
 // "              L2:" for the label number text "2".
 std::string labelLine(const std::string& numberText);
 
@@ -31,6 +27,11 @@ bool sortsAboveBlanks(const std::string& line, std::size_t n);
 
 // A label line begins with 14 blanks and "L".
 bool isLabelLine(const std::string& line);
+
+// A jump line whose operand the label correction rewrites: any jump but a Gosub to the
+// fixed addresses 0xF0..0xFF, which keeps the operand it was composed with. Throws the
+// conversion error when the first four characters are a broken hexadecimal number.
+bool isCorrectedJumpLine(const std::string& line);
 
 // Two upper-case hexadecimal digits.
 std::string hexByte(std::uint8_t value);
