@@ -1,14 +1,9 @@
 #include "command_table.h"
 
 #include "opcodes.h"
+#include "program_line.h"
 
 namespace veltrix {
-namespace {
-
-// The label and remark commands have no opcode; their lines start with these blanks.
-constexpr std::string_view Blanks14 = "              ";
-
-} // namespace
 
 // Row 12 holds the micro sign U+00B5 as UTF-8 (C2 B5).
 const std::array<CommandSpec, CommandCount> CommandTable = {{
@@ -28,7 +23,7 @@ const std::array<CommandSpec, CommandCount> CommandTable = {{
     {codeText(Opcode::DelayMs), "Delay ms = ", OperandKind::Edit4},         // 13
     {codeText(Opcode::DelayS), "Delay s = ", OperandKind::Edit4},           // 14
     {codeText(Opcode::DelayMin), "Delay min = ", OperandKind::Edit4},       // 15
-    {Blanks14, "Label L", OperandKind::Edit5},                              // 16
+    {LineIndent, "Label L", OperandKind::Edit5},                            // 16
     {codeText(Opcode::Goto), "Goto L", OperandKind::Edit5},                 // 17
     {codeText(Opcode::Gosub), "Gosub L", OperandKind::Edit5},               // 18
     {codeText(Opcode::IfEqualGoto), "If A=B Goto L", OperandKind::Edit5},   // 19
@@ -69,7 +64,7 @@ const std::array<CommandSpec, CommandCount> CommandTable = {{
     {codeText(Opcode::Return), "Return", OperandKind::None},                // 54
     {codeText(Opcode::End), "End", OperandKind::None},                      // 55
     {codeText(Opcode::Nop), "Nop", OperandKind::None},                      // 56
-    {Blanks14, "Rem ", OperandKind::Edit7},                                 // 57
+    {LineIndent, "Rem ", OperandKind::Edit7},                               // 57
 }};
 
 } // namespace veltrix

@@ -93,10 +93,10 @@ void Editor::ZeileEinfuegen(const std::string& line) {
 }
 
 void Editor::LabelKorrektur() {
-    const int last = listing_.count() - 2;
+    const int last = listing_.lastProgramIndex();
 
     std::uint8_t address = 0;
-    for (int i = 1; i <= last; ++i) {
+    for (int i = Listing::FirstProgramIndex; i <= last; ++i) {
         const std::string line = listing_.line(i);
         if (isInstructionLine(line))
             ++address;
@@ -104,7 +104,7 @@ void Editor::LabelKorrektur() {
             LabelTable[labelNumberIn(charsFrom(line, 16))] = address;
     }
 
-    for (int i = 1; i <= last; ++i) {
+    for (int i = Listing::FirstProgramIndex; i <= last; ++i) {
         const std::string line = listing_.line(i);
         if (!isCorrectedJumpLine(line))
             continue;

@@ -27,6 +27,16 @@ bool isCorrectedJumpLine(const std::string& line) {
     return isJumpOpcode(ParseNumber(leftChars(line, 4))) && leftChars(line, 5) != fixedGosub;
 }
 
+bool carriesInstructionWord(const std::string& line) {
+    return sortsAboveBlanks(line, 6);
+}
+
+std::optional<std::int32_t> instructionWord(const std::string& line) {
+    if (!carriesInstructionWord(line))
+        return std::nullopt;
+    return ParseNumber(leftChars(line, 6));
+}
+
 std::string hexByte(std::uint8_t value) {
     static constexpr char digits[] = "0123456789ABCDEF";
     return {digits[value >> 4], digits[value & 0x0F]};

@@ -3,6 +3,7 @@
 // tests that tell the kinds of line apart. Positions count characters, not bytes.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,13 @@ bool isInstructionLine(const std::string& line);
 // The transfer and the loader take a line for an instruction when its first n characters
 // sort above n blanks, byte by byte (a shorter text sorts below a longer one it begins).
 bool sortsAboveBlanks(const std::string& line, std::size_t n);
+
+// Whether the transfer and the loader take a word from the line: its first six characters
+// sort above six blanks.
+bool carriesInstructionWord(const std::string& line);
+// The InstructionWord they take: the number of the first six characters, or nothing for a
+// line that carries none. Throws the conversion error for a broken hexadecimal word.
+std::optional<std::int32_t> instructionWord(const std::string& line);
 
 // A label line begins with 14 blanks and "L".
 bool isLabelLine(const std::string& line);

@@ -17,9 +17,9 @@ std::string StatusLine(const Machine& m) {
 
 void Simulator::markLine() {
     Listing& listing = view_.listing();
-    const int lastButOne = listing.count() - 2;
+    const int last = listing.lastProgramIndex();
     int address = 0;
-    for (int i = 0; i <= lastButOne; ++i) {
+    for (int i = Listing::FirstProgramIndex; i <= last; ++i) {
         if (!isInstructionLine(listing.line(i)))
             continue;
         if (address == machine.ProgramCounter) {
