@@ -79,10 +79,10 @@ void DeviceLink::TransferProgram(const TransferParameters& parameters) {
     // before the board hears anything, and the header always counts exactly the words
     // that follow.
     std::vector<std::int32_t> words;
-    for (int i = 1; i <= listing_.count() - 2; ++i) {
-        const std::string line = listing_.line(i);
-        if (sortsAboveBlanks(line, 6))
-            words.push_back(ParseNumber(leftChars(line, 6)));
+    const int last = listing_.lastProgramIndex();
+    for (int i = Listing::FirstProgramIndex; i <= last; ++i) {
+        if (const auto word = instructionWord(listing_.line(i)))
+            words.push_back(*word);
     }
     InstructionCount = static_cast<std::int32_t>(words.size());
 

@@ -51,7 +51,7 @@ int labelNumber(const std::string& afterL) {
 void checkLabels(const Editor& editor, Listing& listing, std::optional<int> provisional) {
     std::map<int, int> address;
     int a = 0;
-    for (int i = 1; i <= listing.count() - 2; ++i) {
+    for (int i = Listing::FirstProgramIndex; i <= listing.lastProgramIndex(); ++i) {
         const std::string line = listing.line(i);
         if (isInstructionLine(line))
             ++a;
@@ -61,10 +61,9 @@ void checkLabels(const Editor& editor, Listing& listing, std::optional<int> prov
     for (const auto& [k, at] : address)
         VELTRIX_FUZZ_CHECK(k == provisional || editor.LabelTable[k] == at);
 
-    for (int i = 1; i <= listing.count() - 2; ++i) {
+    for (int i = Listing::FirstProgramIndex; i <= listing.lastProgramIndex(); ++i) {
         const std::string line = listing.line(i);
-        const std::int32_t opcode = ParseNumber(leftChars(line, 4));
-        if (opcode < FirstJumpOpcode || opcode > LastJumpOpcode || leftChars(line, 5) == "0x21F")
+        if (!isCorrectedJumpLine(line))
             continue;
         const int k = labelNumber(line.substr(line.find('L') + 1));
         const auto found = address.find(k);

@@ -93,10 +93,10 @@ void Editor::ZeileEinfuegen(const std::string& line) {
 }
 
 void Editor::LabelKorrektur() {
-    const int last = listing_.count() - 2;
+    const int last = listing_.lastProgramIndex();
 
     std::uint8_t address = 0;
-    for (int i = 1; i <= last; ++i) {
+    for (int i = Listing::FirstProgramIndex; i <= last; ++i) {
         const std::string line = listing_.line(i);
         if (isInstructionLine(line))
             ++address;
@@ -104,11 +104,9 @@ void Editor::LabelKorrektur() {
             LabelTable[labelNumberIn(charsFrom(line, 16))] = address;
     }
 
-    for (int i = 1; i <= last; ++i) {
+    for (int i = Listing::FirstProgramIndex; i <= last; ++i) {
         const std::string line = listing_.line(i);
-        const std::int32_t opcode = ParseNumber(leftChars(line, 4));
-        // A Gosub to the fixed addresses 0xF0..0xFF keeps the operand it was composed with.
-        if (opcode < FirstJumpOpcode || opcode > LastJumpOpcode || leftChars(line, 5) == "0x21F")
+        if (!isCorrectedJumpLine(line))
             continue;
         // Without an "L" the whole line is read as the number, and fails.
         const std::size_t l = line.find('L');

@@ -26,6 +26,11 @@ public:
     virtual int selectedIndex() const = 0;
     virtual void setSelectedIndex(int index) = 0;
     virtual void setTopIndex(int index) = 0;
+
+    // The program range: every pass over the program visits the lines from
+    // FirstProgramIndex to lastProgramIndex(), between the two sentinel lines.
+    static constexpr int FirstProgramIndex = 1;
+    int lastProgramIndex() const { return count() - 2; }
 };
 
 // A listing kept in memory.

@@ -84,8 +84,8 @@ std::string HeaderLine(const std::string& path) {
 
 std::vector<std::string> programLinesToSave(const Listing& listing) {
     std::vector<std::string> lines;
-    const int last = listing.count() - 2;
-    for (int i = 1; i <= last; ++i) {
+    const int last = listing.lastProgramIndex();
+    for (int i = Listing::FirstProgramIndex; i <= last; ++i) {
         std::string line = listing.line(i);
         if (line != StartMarker && line != EndMarker)
             lines.push_back(std::move(line));

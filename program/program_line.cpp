@@ -1,5 +1,7 @@
 #include "program_line.h"
 
+#include "opcodes.h"
+#include "parse_number.h"
 #include "text.h"
 
 namespace veltrix {
@@ -18,6 +20,21 @@ bool sortsAboveBlanks(const std::string& line, std::size_t n) {
 
 bool isLabelLine(const std::string& line) {
     return leftChars(line, 15) == std::string(LineIndent) + "L";
+}
+
+bool isCorrectedJumpLine(const std::string& line) {
+    static const std::string fixedGosub = std::string(codeText(Opcode::Gosub)) + "F";
+    return isJumpOpcode(ParseNumber(leftChars(line, 4))) && leftChars(line, 5) != fixedGosub;
+}
+
+bool carriesInstructionWord(const std::string& line) {
+    return sortsAboveBlanks(line, 6);
+}
+
+std::optional<std::int32_t> instructionWord(const std::string& line) {
+    if (!carriesInstructionWord(line))
+        return std::nullopt;
+    return ParseNumber(leftChars(line, 6));
 }
 
 std::string hexByte(std::uint8_t value) {

@@ -3,6 +3,7 @@
 // tests that tell the kinds of line apart. Positions count characters, not bytes.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,10 +16,6 @@ constexpr std::string_view EndMarker = "        >>>";
 // Label and remark lines start with this, so no pass takes them for an instruction.
 constexpr std::string_view LineIndent = "              ";
 
-// Opcodes of the jumps: Goto, Gosub, If A=B/A>B/A<B, C*Goto, D*Goto.
-constexpr int FirstJumpOpcode = 0x20;
-constexpr int LastJumpOpcode = 0x26;
-
 // "              L2:" for the label number text "2".
 std::string labelLine(const std::string& numberText);
 
@@ -29,8 +26,20 @@ bool isInstructionLine(const std::string& line);
 // sort above n blanks, byte by byte (a shorter text sorts below a longer one it begins).
 bool sortsAboveBlanks(const std::string& line, std::size_t n);
 
+// Whether the transfer and the loader take a word from the line: its first six characters
+// sort above six blanks.
+bool carriesInstructionWord(const std::string& line);
+// The InstructionWord they take: the number of the first six characters, or nothing for a
+// line that carries none. Throws the conversion error for a broken hexadecimal word.
+std::optional<std::int32_t> instructionWord(const std::string& line);
+
 // A label line begins with 14 blanks and "L".
 bool isLabelLine(const std::string& line);
+
+// A jump line whose operand the label correction rewrites: any jump but a Gosub to the
+// fixed addresses 0xF0..0xFF, which keeps the operand it was composed with. Throws the
+// conversion error when the first four characters are a broken hexadecimal number.
+bool isCorrectedJumpLine(const std::string& line);
 
 // Two upper-case hexadecimal digits.
 std::string hexByte(std::uint8_t value);

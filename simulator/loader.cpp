@@ -1,12 +1,11 @@
 #include "loader.h"
 
 #include "program/listing.h"
-#include "program/parse_number.h"
 #include "program/program_line.h"
-#include "program/text.h"
 #include "program/text_field.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace veltrix {
@@ -18,17 +17,17 @@ constexpr int MachineAddresses = 256;
 } // namespace
 
 void LoadProgram(const Listing& listing, TextField& edit8, Machine& machine) {
-    const int last = listing.count() - 2;
+    const int last = listing.lastProgramIndex();
 
     // The count and the loaded lines use different tests; a hand-edited file can make
     // them differ, so both must fit before anything is touched.
     int count = 0;
     int loadable = 0;
-    for (int i = 1; i <= last; ++i) {
+    for (int i = Listing::FirstProgramIndex; i <= last; ++i) {
         const std::string line = listing.line(i);
         if (sortsAboveBlanks(line, 2))
             ++count;
-        if (sortsAboveBlanks(line, 6))
+        if (carriesInstructionWord(line))
             ++loadable;
     }
     if (count > MachineAddresses || loadable > MachineAddresses)
@@ -40,11 +39,11 @@ void LoadProgram(const Listing& listing, TextField& edit8, Machine& machine) {
     std::string dump;
     std::uint8_t address = 0;
     try {
-        for (int i = 1; i <= last; ++i) {
-            const std::string line = listing.line(i);
-            if (!sortsAboveBlanks(line, 6))
+        for (int i = Listing::FirstProgramIndex; i <= last; ++i) {
+            const std::optional<std::int32_t> taken = instructionWord(listing.line(i));
+            if (!taken)
                 continue;
-            const std::int32_t word = ParseNumber(leftChars(line, 6));
+            const std::int32_t word = *taken;
             dump += std::to_string(word) + ' ';
             // Words outside 0..65535 only come from hand-edited files: C++ division
             // truncates toward zero and the remainder keeps the sign, as intended.

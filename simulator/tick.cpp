@@ -2,6 +2,8 @@
 #include "simulator.h"
 
 #include "program/listing.h"
+#include "program/opcodes.h"
+#include "program/program_line.h"
 #include "program/text_field.h"
 
 namespace veltrix {
@@ -15,10 +17,10 @@ std::string StatusLine(const Machine& m) {
 
 void Simulator::markLine() {
     Listing& listing = view_.listing();
-    const int lastButOne = listing.count() - 2;
+    const int last = listing.lastProgramIndex();
     int address = 0;
-    for (int i = 0; i <= lastButOne; ++i) {
-        if (listing.line(i).compare(0, 2, "0x") != 0)
+    for (int i = Listing::FirstProgramIndex; i <= last; ++i) {
+        if (!isInstructionLine(listing.line(i)))
             continue;
         if (address == machine.ProgramCounter) {
             listing.setSelectedIndex(i);
@@ -82,24 +84,24 @@ Simulator::Fault Simulator::execute(std::uint8_t opcode, std::uint8_t n) {
     Machine& m = machine;
     auto u8 = [](int v) { return static_cast<std::uint8_t>(v); };
 
-    switch (opcode) {
-    case 0x01:
+    switch (static_cast<Opcode>(opcode)) {
+    case Opcode::LoadA:
         m.RegA = n;
         break;
-    case 0x02:
+    case Opcode::LoadB:
         m.RegB = n;
         break;
-    case 0x03:
+    case Opcode::LoadC:
         m.RegC = n;
         break;
-    case 0x04:
+    case Opcode::LoadD:
         m.RegD = n;
         break;
-    case 0x08:
+    case Opcode::PortOut:
         m.PortOut = n;
         PortCheck();
         break;
-    case 0x09:
+    case Opcode::PortDir:
         m.PortDir = n;
         PortCheck();
         for (int bit = 0; bit < 8; ++bit) {
@@ -108,172 +110,172 @@ Simulator::Fault Simulator::execute(std::uint8_t opcode, std::uint8_t n) {
             view_.setCheckBoxCaption(9 + bit, mark);
         }
         break;
-    case 0x0A:
+    case Opcode::PullUp:
         m.PullUp = n;
         PortCheck();
         break;
-    case 0x0B:
+    case Opcode::PullDown:
         m.PullDown = n;
         m.PullUp &= u8(~n);
         PortCheck();
         break;
-    case 0x10:
+    case Opcode::Pwm1:
         view_.setBarPosition(1, n);
         break;
-    case 0x11:
+    case Opcode::Pwm2:
         view_.setBarPosition(2, n);
         break;
-    case 0x12:
+    case Opcode::AndValue:
         m.RegA &= n;
         break;
-    case 0x13:
+    case Opcode::OrValue:
         m.RegA |= n;
         break;
-    case 0x19:
+    case Opcode::DelayMs:
         delay(n);
         break;
-    case 0x1A:
+    case Opcode::DelayS:
         delay(n * 1000);
         break;
-    case 0x1B:
+    case Opcode::DelayMin:
         delay(n * 60000);
         break;
-    case 0x20:
+    case Opcode::Goto:
         jumpTo(n);
         break;
-    case 0x21:
+    case Opcode::Gosub:
         m.ReturnStack[m.StackPointer] = u8(m.ProgramCounter);
         ++m.StackPointer;
         view_.edit8().setText(std::to_string(n));
         if (n <= m.LastAddress)
             jumpTo(n);
         break;
-    case 0x22:
+    case Opcode::IfEqualGoto:
         if (m.RegA == m.RegB)
             jumpTo(n);
         break;
-    case 0x23:
+    case Opcode::IfGreaterGoto:
         if (m.RegA > m.RegB)
             jumpTo(n);
         break;
-    case 0x24:
+    case Opcode::IfLessGoto:
         if (m.RegA < m.RegB)
             jumpTo(n);
         break;
-    case 0x25:
+    case Opcode::CGoto:
         if (m.RegC != 0) {
             --m.RegC;
             jumpTo(n);
         }
         break;
-    case 0x26:
+    case Opcode::DGoto:
         if (m.RegD != 0) {
             --m.RegD;
             jumpTo(n);
         }
         break;
-    case 0x28:
+    case Opcode::Increment:
         ++m.RegA;
         break;
-    case 0x29:
+    case Opcode::Decrement:
         --m.RegA;
         break;
-    case 0x2A:
+    case Opcode::Add:
         m.RegA = u8(m.RegA + m.RegB);
         break;
-    case 0x2B:
+    case Opcode::Subtract:
         m.RegA = u8(m.RegA - m.RegB);
         break;
-    case 0x2C:
+    case Opcode::Multiply:
         m.RegA = u8(m.RegA * m.RegB);
         break;
-    case 0x2D:
+    case Opcode::Divide:
         if (m.RegB == 0)
             return Fault::DivisionByZero; // A stays as it was
         m.RegA = u8(m.RegA / m.RegB);
         break;
-    case 0x2E:
+    case Opcode::And:
         m.RegA &= m.RegB;
         break;
-    case 0x2F:
+    case Opcode::Or:
         m.RegA |= m.RegB;
         break;
-    case 0x30:
+    case Opcode::Xor:
         m.RegA ^= m.RegB;
         break;
-    case 0x31:
+    case Opcode::ShiftLeft:
         m.RegA = u8(m.RegA << 1);
         break;
-    case 0x32:
+    case Opcode::ShiftRight:
         m.RegA = u8(m.RegA >> 1);
         break;
-    case 0x33:
+    case Opcode::Not:
         m.RegA = u8(~m.RegA);
         break;
-    case 0x34:
+    case Opcode::BFromA:
         m.RegB = m.RegA;
         break;
-    case 0x35:
+    case Opcode::AFromB:
         m.RegA = m.RegB;
         break;
-    case 0x36:
+    case Opcode::CFromA:
         m.RegC = m.RegA;
         break;
-    case 0x37:
+    case Opcode::AFromC:
         m.RegA = m.RegC;
         break;
-    case 0x38:
+    case Opcode::DFromA:
         m.RegD = m.RegA;
         break;
-    case 0x39:
+    case Opcode::AFromD:
         m.RegA = m.RegD;
         break;
-    case 0x3A:
+    case Opcode::LoadIndexed:
         m.LastDataAddress = m.RegB;
         m.RegA = m.DataMemory[m.RegB];
         ++m.RegB;
         break;
-    case 0x3B:
+    case Opcode::StoreIndexed:
         m.LastDataAddress = m.RegB;
         m.DataMemory[m.RegB] = m.RegA;
         ++m.RegB;
         break;
-    case 0x3C:
+    case Opcode::ReadAd0:
         m.RegA = m.AnalogIn0;
         break;
-    case 0x3D:
+    case Opcode::ReadAd1:
         m.RegA = m.AnalogIn1;
         break;
-    case 0x3E:
+    case Opcode::ReadAd2:
         m.RegA = m.AnalogIn2;
         break;
-    case 0x3F:
+    case Opcode::ReadPins:
         m.RegA = m.PortPins;
         break;
-    case 0x40:
+    case Opcode::ReadPin0:
         m.RegA = m.PortPins & 1;
         break;
-    case 0x41:
+    case Opcode::Input:
         m.RegA = m.InputValue;
         break;
-    case 0x42:
+    case Opcode::Print:
         view_.edit8().setText(std::to_string(m.RegA));
         break;
-    case 0x43:
+    case Opcode::Pwm1FromA:
         view_.setBarPosition(1, m.RegA);
         break;
-    case 0x44:
+    case Opcode::Pwm2FromA:
         view_.setBarPosition(2, m.RegA);
         break;
-    case 0x45:
+    case Opcode::PortOutFromA:
         m.PortOut = m.RegA;
         PortCheck();
         break;
-    case 0x48:
+    case Opcode::Return:
         --m.StackPointer;
         m.ProgramCounter = m.ReturnStack[m.StackPointer];
         break;
-    case 0x49:
+    case Opcode::End:
         view_.stopTimer(SimTimer::Timer1);
         m.ProgramCounter = -1;
         if (Button9Tag == 0) {
@@ -281,11 +283,11 @@ Simulator::Fault Simulator::execute(std::uint8_t opcode, std::uint8_t n) {
             setStopped();
         }
         break;
-    default:
-        // 0x18 "Delay µs = " (no pause in the simulator), 0x4A "Nop", and every opcode
-        // without a command: one tick, no effect.
+    case Opcode::DelayUs: // too short to pause the simulator
+    case Opcode::Nop:
         break;
     }
+    // An opcode without a command takes one tick and has no effect.
     return Fault::None;
 }
 
