@@ -59,7 +59,7 @@ std::vector<Finding> CheckProgram(std::string_view fileText, const Listing& open
     const std::vector<int> numbers = keptLineNumbers(fileText);
     // Open puts the header and the start marker above the file's lines.
     constexpr int FirstFileLine = 2;
-    for (int i = FirstFileLine; i <= opened.count() - 2; ++i) {
+    for (int i = FirstFileLine; i <= opened.lastProgramIndex(); ++i) {
         const std::string message = refusal(opened.line(i));
         if (message.empty())
             continue;
