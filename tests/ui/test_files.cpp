@@ -89,6 +89,10 @@ private:
                 QTest::keyClick(dialog, Qt::Key_Escape);
                 return;
             }
+            // Put in again right before the key: a busy machine may let the dialog's own
+            // fill-in overwrite the field at any tick before this one.
+            if (!choice.isEmpty())
+                name->setText(QFileInfo(choice).fileName());
             QTest::keyClick(name, Qt::Key_Return);
         }
     }

@@ -95,6 +95,13 @@ inline void MakePrefix() {
                                        {"COM9", MissingDevice}})
         QVERIFY(
             RunWine(WineLoader(), {"reg", "add", ports, "/v", name, "/d", target, "/f"}, 60000));
+    // Wine lists its serial ports (HARDWARE\DEVICEMAP\SERIALCOMM) as it starts: end this
+    // session, so that the tests' first program starts one that lists COM4 and COM10 too.
+    QProcess end; // fails when the session has already ended by itself
+    end.setProcessEnvironment(WineEnvironment());
+    end.start(WineServer(), {"-k"});
+    end.waitForFinished(60000);
+    QVERIFY(RunWine(WineServer(), {"-w"}, 60000));
     QFile mark(ReadyMark);
     QVERIFY(mark.open(QIODevice::WriteOnly));
     qInfo("made the Wine prefix in %.1f s", timer.elapsed() / 1000.0);
