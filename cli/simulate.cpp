@@ -21,12 +21,8 @@ RunResult Simulate(Listing& listing, const RunOptions& options, const RunOutput&
     sim.FormCreate(); // the window's creation
 
     for (const PinSetting& pin : options.pins) {
-        const CheckBoxPairing* box = nullptr;
-        for (const CheckBoxPairing& pair : CheckBoxPairs)
-            if (pair.bit == pin.bit && (pair.row == PanelRow::High) == pin.high)
-                box = &pair;
-        if (box)
-            sim.CheckBoxChange(box->number, true);
+        if (const int number = CheckBoxNumber(pin.high ? PanelRow::High : PanelRow::Low, pin.bit))
+            sim.CheckBoxChange(number, true);
     }
     if (options.input)
         m.InputValue = *options.input;

@@ -30,6 +30,13 @@ const CheckBoxPairing* FindCheckBox(int number) {
     return nullptr;
 }
 
+int CheckBoxNumber(PanelRow row, int bit) {
+    for (const CheckBoxPairing& pair : CheckBoxPairs)
+        if (pair.row == row && pair.bit == bit)
+            return pair.number;
+    return 0; // no such bit: no box has number 0
+}
+
 PortDisplay ComputePortDisplay(const Machine& m, std::uint8_t panelHigh, std::uint8_t panelLow) {
     PortDisplay d;
     // A "Low" box beats the pull-up; pull-downs act by clearing PullUp.

@@ -43,6 +43,8 @@ struct CheckBoxPairing {
 extern const std::array<CheckBoxPairing, 16> CheckBoxPairs;
 // The entry of CheckBox<number>, 9..24; nullptr for any other number.
 const CheckBoxPairing* FindCheckBox(int number);
+// The number of the box of `bit` (0..7) in `row`.
+int CheckBoxNumber(PanelRow row, int bit);
 
 // "A = 5   B = 0  C = 0  D = 0  [B+(0)] = 0"
 std::string StatusLine(const Machine& machine);

@@ -106,8 +106,8 @@ Simulator::Fault Simulator::execute(std::uint8_t opcode, std::uint8_t n) {
         PortCheck();
         for (int bit = 0; bit < 8; ++bit) {
             const std::string mark = (n >> bit) & 1 ? "X" : "";
-            view_.setCheckBoxCaption(17 + bit, mark);
-            view_.setCheckBoxCaption(9 + bit, mark);
+            view_.setCheckBoxCaption(CheckBoxNumber(PanelRow::High, bit), mark);
+            view_.setCheckBoxCaption(CheckBoxNumber(PanelRow::Low, bit), mark);
         }
         break;
     case Opcode::PullUp:
