@@ -8,7 +8,7 @@
 namespace veltrix {
 namespace {
 
-const std::string devicePrefix = "\\\\.\\";
+const std::string devicePrefix = SerialLink::DevicePrefix;
 
 bool isAlphanumeric(const std::string& s) {
     return !s.empty() &&

@@ -1,8 +1,8 @@
 #pragma once
 // How port texts relate to the devices of the machine. Pure text rules, no system calls.
 //
-// On POSIX systems the device name of a port text (without its "\\.\" prefix) names a
-// terminal device in the device folder:
+// On POSIX systems the device name of a port text (without its DevicePrefix, serial_link.h)
+// names a terminal device in the device folder:
 //   COMn (n = 1, 2, ..., no leading zero; "COM" in any case)  -> ttyS(n-1)
 //   a name that begins with "tty"                              -> the name itself
 //   any other name of letters and digits, e.g. USB0 or ACM0    -> "tty" and the name

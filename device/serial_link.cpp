@@ -23,15 +23,14 @@ std::string& openFailureReason() {
 } // namespace
 
 SplitSpec SplitPortSpec(const std::string& spec) {
-    static const std::string devicePrefix = "\\\\.\\";
     SplitSpec split;
     // A later colon wins: "COM1::..." is the five-character name "COM1:".
     if (spec.size() >= 5 && spec[4] == ':')
         split = {spec.substr(0, 4), spec.substr(5)};
     if (spec.size() >= 6 && spec[5] == ':')
-        split = {devicePrefix + spec.substr(0, 5), spec.substr(6)};
+        split = {DevicePrefix + spec.substr(0, 5), spec.substr(6)};
     if (spec.size() >= 7 && spec[6] == ':')
-        split = {devicePrefix + spec.substr(0, 6), spec.substr(7)};
+        split = {DevicePrefix + spec.substr(0, 6), spec.substr(7)};
     return split;
 }
 

@@ -5,14 +5,21 @@
 //
 // Port texts: a PortSpec is the port text, whose colon stands at character 5, 6 or 7,
 // followed directly by the line settings, e.g. "COM4:1000000,N,8,1". Device names of five
-// or six characters get the "\\.\" prefix. How a device name maps to a device on each
-// platform is described in serial_link_posix.cpp and serial_link_win.cpp.
+// or six characters get the DevicePrefix "\\.\", without which Windows does not open COM10
+// and above. On POSIX systems port_names.h maps device names to terminal devices.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
 namespace SerialLink {
+
+// Windows' device-namespace prefix, which SplitPortSpec puts before names of five or six
+// characters.
+constexpr char DevicePrefix[] = "\\\\.\\";
+
+// The read and write time-out constant of a freshly opened port.
+constexpr std::int32_t DefaultTimeoutMs = 300;
 
 // The device name and settings text taken apart from a PortSpec; both empty when the
 // colon stands at none of the positions 5, 6 or 7.
@@ -27,6 +34,7 @@ std::int32_t OpenPort(const std::string& spec);
 // Why the last OpenPort gave 0, in one line for the user: the device the port text maps
 // to, the cause and the remedy. Empty after an open that succeeded.
 std::string OpenFailureReason();
+// Sets the read and the write time-out constant; see detail::TimeoutsFor for the rest.
 bool SetPortTimeouts(std::int32_t constantMs);
 void ClosePort();
 // The byte 0..255, or -1 when none arrived within the time-outs (or no port is held).

@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the platform backends of the serial link; not for its callers.
 
+#include <cstdint>
 #include <string>
 
 namespace SerialLink::detail {
@@ -14,6 +15,20 @@ void NotifyModemLine(const char* line, bool on);
 extern const double SpinMarginMs;
 // Sleeps about `ms` milliseconds of ElapsedMs (less, or not at all, is allowed).
 void SleepMs(double ms);
+
+// A port's time-outs: a read waits up to readConstantMs + readMultiplierMs per byte and
+// readIntervalMs between bytes, a write up to writeConstantMs + writeMultiplierMs per byte.
+struct Timeouts {
+    std::int32_t readIntervalMs;
+    std::int32_t readMultiplierMs;
+    std::int32_t readConstantMs;
+    std::int32_t writeMultiplierMs;
+    std::int32_t writeConstantMs;
+};
+// The time-outs SetPortTimeouts(constantMs) gives a port.
+constexpr Timeouts TimeoutsFor(std::int32_t constantMs) {
+    return {1, 1, constantMs, 10, constantMs};
+}
 
 // The backends record here why OpenPort failed, and clear it when an open succeeds.
 void SetOpenFailureReason(std::string reason);

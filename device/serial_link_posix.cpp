@@ -1,12 +1,8 @@
 // The serial link on POSIX systems: termios for the line, poll for the time-outs,
 // CLOCK_MONOTONIC for the millisecond clock.
 //
-// Port names. The device name of a port text (its "\\.\" prefix dropped) is looked up in
-// the device folder, /dev:
-//   "COM1:" is /dev/ttyS0, "COM4:" /dev/ttyS3, "COM10:" /dev/ttyS9 (COMn is ttyS(n-1));
-//   "USB0:" is /dev/ttyUSB0, "ACM0:" /dev/ttyACM0, and any other name of letters and
-//   digits X is /dev/ttyX; a name that already begins with "tty" ("ttyS0:") stands as it is.
-// The rules are in port_names.h.
+// Port names. The device name of a port text is looked up in the device folder, /dev, by
+// the rules in port_names.h: "COM4:" is /dev/ttyS3, "USB0:" /dev/ttyUSB0.
 //
 // A port is held exclusively: TIOCEXCL keeps out other openers, and an advisory lock
 // (flock) also keeps out those that TIOCEXCL lets through (root).
@@ -42,14 +38,7 @@ namespace {
 
 int PortHandle = -1;
 
-struct Timeouts {
-    int readIntervalMs = 1;
-    int readMultiplierMs = 1;
-    int readConstantMs = 300;
-    int writeMultiplierMs = 10;
-    int writeConstantMs = 300;
-};
-Timeouts timeouts;
+detail::Timeouts timeouts = detail::TimeoutsFor(DefaultTimeoutMs);
 
 std::string& deviceFolder() {
     static std::string folder = "/dev";
@@ -249,6 +238,25 @@ bool deviceGone(const pollfd& p) {
     return (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (p.revents & POLLIN) == 0;
 }
 
+// A read or write that moved nothing, would block or was cut short by a signal is worth
+// another try; any other error ends the operation.
+bool worthRetrying(ssize_t n) {
+    return n >= 0 || errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+}
+
+// Waits with poll until the port is ready for `events` or `deadline` (nowMs scale) passes.
+// False when the time is up or the device is gone.
+bool waitForPort(short events, double deadline) {
+    const int waitMs = msUntil(deadline);
+    if (waitMs == 0)
+        return false;
+    pollfd p{PortHandle, events, 0};
+    const int ready = poll(&p, 1, waitMs);
+    if (ready < 0 && errno != EINTR)
+        return false;
+    return !(ready > 0 && deviceGone(p));
+}
+
 } // namespace
 
 void SetDeviceFolder(const std::string& folder) {
@@ -290,16 +298,12 @@ std::int32_t OpenPort(const std::string& spec) {
     const std::string refused = configureLine(fd, split.settings);
     lowerModemLines(fd); // whether or not the settings were taken
     detail::SetOpenFailureReason(refused.empty() ? std::string() : path + ": " + refused);
-    SetPortTimeouts(300);
+    SetPortTimeouts(DefaultTimeoutMs);
     return refused.empty() ? 1 : 0;
 }
 
 bool SetPortTimeouts(std::int32_t constantMs) {
-    timeouts.readIntervalMs = 1;
-    timeouts.readMultiplierMs = 1;
-    timeouts.readConstantMs = constantMs;
-    timeouts.writeMultiplierMs = 10;
-    timeouts.writeConstantMs = constantMs;
+    timeouts = detail::TimeoutsFor(constantMs);
     return PortHandle >= 0;
 }
 
@@ -320,16 +324,7 @@ std::int32_t ReadByte() {
         const ssize_t n = ::read(PortHandle, &byte, 1);
         if (n == 1)
             return byte;
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-            return -1;
-        const int waitMs = msUntil(deadline);
-        if (waitMs == 0)
-            return -1;
-        pollfd p{PortHandle, POLLIN, 0};
-        const int ready = poll(&p, 1, waitMs);
-        if (ready < 0 && errno != EINTR)
-            return -1;
-        if (ready > 0 && deviceGone(p))
+        if (!worthRetrying(n) || !waitForPort(POLLIN, deadline))
             return -1;
     }
 }
@@ -348,16 +343,7 @@ bool SendText(const std::string& text) {
             written += static_cast<std::size_t>(n);
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-            return false;
-        const int waitMs = msUntil(deadline);
-        if (waitMs == 0)
-            return false;
-        pollfd p{PortHandle, POLLOUT, 0};
-        const int ready = poll(&p, 1, waitMs);
-        if (ready < 0 && errno != EINTR)
-            return false;
-        if (ready > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+        if (!worthRetrying(n) || !waitForPort(POLLOUT, deadline))
             return false;
     }
     return true;

@@ -1,9 +1,8 @@
 // Windows backend of SerialLink: the Win32 serial-communication calls on one held handle,
 // and the performance counter for the clock.
 //
-// Device names: a four-character name such as "COM4" is opened as it stands; five- and
-// six-character names come with the "\\.\" device-namespace prefix, without which Windows
-// does not open COM10 and above. Reads and writes are synchronous (no FILE_FLAG_OVERLAPPED).
+// Device names are opened as SplitPortSpec gives them, prefix and all (serial_link.h).
+// Reads and writes are synchronous (no FILE_FLAG_OVERLAPPED).
 
 #include "serial_link_win.h"
 #include "serial_link.h"
@@ -111,7 +110,7 @@ std::int32_t OpenPort(const std::string& spec) {
     LowerModemLines(); // whether or not the settings were taken
     detail::SetOpenFailureReason(refused.empty() ? std::string()
                                                  : split.deviceName + ": " + refused);
-    SetPortTimeouts(300);
+    SetPortTimeouts(DefaultTimeoutMs);
     return refused.empty() ? 1 : 0;
 }
 
@@ -136,12 +135,13 @@ std::string ExplainOpenError(const std::string& device, unsigned long error) {
 }
 
 bool SetPortTimeouts(std::int32_t constantMs) {
+    const detail::Timeouts wanted = detail::TimeoutsFor(constantMs);
     COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = 1;
-    timeouts.ReadTotalTimeoutMultiplier = 1;
-    timeouts.ReadTotalTimeoutConstant = static_cast<DWORD>(constantMs);
-    timeouts.WriteTotalTimeoutMultiplier = 10;
-    timeouts.WriteTotalTimeoutConstant = static_cast<DWORD>(constantMs);
+    timeouts.ReadIntervalTimeout = static_cast<DWORD>(wanted.readIntervalMs);
+    timeouts.ReadTotalTimeoutMultiplier = static_cast<DWORD>(wanted.readMultiplierMs);
+    timeouts.ReadTotalTimeoutConstant = static_cast<DWORD>(wanted.readConstantMs);
+    timeouts.WriteTotalTimeoutMultiplier = static_cast<DWORD>(wanted.writeMultiplierMs);
+    timeouts.WriteTotalTimeoutConstant = static_cast<DWORD>(wanted.writeConstantMs);
     return PortHeld() && SetCommTimeouts(PortHandle, &timeouts);
 }
 

@@ -3,6 +3,7 @@
 
 #include "fake_port.h"
 #include "fake_sysfs.h"
+#include "serial_cases.h"
 
 #include "device/serial_link.h"
 #include "device/serial_link_posix.h"
@@ -27,7 +28,7 @@ Q_DECLARE_METATYPE(std::string)
 Q_DECLARE_METATYPE(std::vector<std::string>)
 
 namespace {
-const std::string Settings = "1000000,N,8,1";
+const std::string Settings = SerialCases::BoardSettings;
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -81,6 +82,25 @@ SerialLink::SystemView viewWith(const std::string& procFolder, const std::string
     view.processGroups = std::move(processGroups);
     return view;
 }
+
+int callWithoutPort(SerialCases::Call call) {
+    using Call = SerialCases::Call;
+    switch (call) {
+    case Call::SendText:
+        return SerialLink::SendText("A");
+    case Call::ReadByte:
+        return SerialLink::ReadByte();
+    case Call::BytesWaiting:
+        return SerialLink::BytesWaiting();
+    case Call::SetDtr:
+        return SerialLink::SetDtr(true);
+    case Call::SetRts:
+        return SerialLink::SetRts(false);
+    case Call::SetPortTimeouts:
+        return SerialLink::SetPortTimeouts(300);
+    }
+    return -2;
+}
 } // namespace
 
 class TestSerialLink : public QObject {
@@ -124,26 +144,26 @@ private slots:
     }
 
     void openThroughPortText_data() {
-        QTest::addColumn<std::string>("terminal");
-        QTest::addColumn<std::string>("portText");
+        QTest::addColumn<std::string>("spec");
         QTest::addColumn<int>("result");
-        QTest::newRow("COM4:") << std::string("ttyS3") << std::string("COM4:") << 1;
-        QTest::newRow("COM10: through the prefix")
-            << std::string("ttyS9") << std::string("COM10:") << 1;
-        QTest::newRow("USB0:") << std::string("ttyUSB0") << std::string("USB0:") << 1;
-        QTest::newRow("without colon") << std::string("ttyS2") << std::string("COM3") << 0;
-        QTest::newRow("missing device") << std::string("ttyS3") << std::string("COM5:") << 0;
-        QTest::newRow("empty port text") << std::string("ttyS3") << std::string() << 0;
+        QTest::addColumn<bool>("held");
+        for (const auto& row : SerialCases::OpenCases)
+            QTest::newRow(row.name) << row.spec << row.result << row.held;
+        QTest::newRow("USB0:") << "USB0:" + Settings << 1 << true;
     }
     void openThroughPortText() {
-        QFETCH(std::string, terminal);
-        QFETCH(std::string, portText);
+        QFETCH(std::string, spec);
         QFETCH(int, result);
-        FakePort port(terminal);
-        QCOMPARE(SerialLink::OpenPort(portText + Settings), result);
+        QFETCH(bool, held);
+        // The board answers to every name the port texts use, COM3 (ttyS2) too: a text
+        // without colon fails although its device is there. COM9 (ttyS8) stays missing.
+        FakePort port;
+        for (const char* terminal : {"ttyS9", "ttyS2", "ttyUSB0"})
+            port.link(terminal);
+        QCOMPARE(SerialLink::OpenPort(spec), result);
         // An open port reaches the board; a failed open holds no port.
-        QCOMPARE(SerialLink::SendText("x"), result == 1);
-        if (result == 1) {
+        QCOMPARE(SerialLink::SendText("x"), held);
+        if (held) {
             QVERIFY(port.board.waitForBytes(1, 2s));
             QCOMPARE(port.board.received(), std::string("x"));
         }
@@ -221,9 +241,8 @@ private slots:
     void sendTextWritesTheBytesBeforeAZero_data() {
         QTest::addColumn<std::string>("text");
         QTest::addColumn<std::string>("bytes");
-        QTest::newRow("three letters and CR") << std::string("abc\r") << std::string("abc\r");
-        QTest::newRow("cut at a zero") << std::string("ab\0cd", 5) << std::string("ab");
-        QTest::newRow("high bytes pass") << std::string("\xff\x80") << std::string("\xff\x80");
+        for (const auto& row : SerialCases::SendCases)
+            QTest::newRow(row.name) << row.text << row.arrives;
     }
     void sendTextWritesTheBytesBeforeAZero() {
         QFETCH(std::string, text);
@@ -238,18 +257,20 @@ private slots:
 
     void readByteReturnsEveryByteValue_data() {
         QTest::addColumn<int>("byte");
-        QTest::newRow("0x00") << 0x00;
-        QTest::newRow("A") << int('A');
-        QTest::newRow("CR") << 13;
-        QTest::newRow("0xFF is 255, not -1") << 0xFF;
+        for (int byte : SerialCases::ReceivedBytes)
+            QTest::addRow("0x%02x", byte) << byte;
     }
+    // A byte that waits comes back at once as 0..255; 0xFF is never taken for -1.
     void readByteReturnsEveryByteValue() {
         QFETCH(int, byte);
         FakePort port;
         QCOMPARE(SerialLink::OpenPort("COM4:" + Settings), 1);
         port.board.send(std::string(1, char(byte)));
         QVERIFY(waitForBytesWaiting(1));
+        const auto start = Clock::now();
         QCOMPARE(SerialLink::ReadByte(), byte);
+        QVERIFY(msSince(start) < SerialCases::ReadTimeoutMs);
+        QCOMPARE(SerialLink::BytesWaiting(), 0);
     }
 
     void readByteWaitsForALateByte() {
@@ -269,7 +290,7 @@ private slots:
         QCOMPARE(SerialLink::OpenPort("COM4:" + Settings), 1);
         const auto start = Clock::now();
         QCOMPARE(SerialLink::ReadByte(), -1);
-        QVERIFY(msSince(start) >= 300);
+        QVERIFY(msSince(start) >= SerialCases::ReadTimeoutMs);
     }
 
     void bytesWaitingAndPurge() {
@@ -285,16 +306,22 @@ private slots:
         QCOMPARE(SerialLink::ReadByte(), int('6'));
     }
 
+    void withoutAPortNothingHappens_data() {
+        QTest::addColumn<int>("call");
+        QTest::addColumn<int>("result");
+        for (const auto& row : SerialCases::NoPortCases)
+            QTest::newRow(row.name) << int(row.call) << row.result;
+    }
     void withoutAPortNothingHappens() {
+        QFETCH(int, call);
+        QFETCH(int, result);
+        FakePort port;
+        QCOMPARE(SerialLink::OpenPort("COM4:" + Settings), 1);
         SerialLink::ClosePort();
-        QVERIFY(!SerialLink::SendText("x"));
-        QVERIFY(!SerialLink::SetDtr(true));
-        QVERIFY(!SerialLink::SetRts(false));
-        QVERIFY(!SerialLink::SetPortTimeouts(300));
         SerialLink::PurgePort();
-        QCOMPARE(SerialLink::BytesWaiting(), 0);
-        QCOMPARE(SerialLink::ReadByte(), -1);
+        QCOMPARE(callWithoutPort(SerialCases::Call(call)), result);
         SerialLink::ClosePort();
+        QVERIFY(!port.board.waitForBytes(1, 0s));
     }
 
     void modemLineRequestsReachTheObserver() {

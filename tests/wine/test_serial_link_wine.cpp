@@ -6,11 +6,13 @@
 //
 // Exits with 77 (skipped) when the cross-compiled probe or Wine is missing.
 
+#include "serial_cases.h"
 #include "tool_test_main.h"
 #include "wine_prefix.h"
 
 #include <QElapsedTimer>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -18,7 +20,7 @@ namespace {
 using namespace wine;
 
 const QString ProbePath = QStringLiteral(VELTRIX_WINE_PROBE);
-const QString Port4 = "COM4:1000000,N,8,1";
+const QString Port4 = QString::fromStdString("COM4:" + SerialCases::BoardSettings);
 
 const char* const NoModemLines = "a pseudo-terminal has no modem lines, so EscapeCommFunction "
                                  "fails under Wine; a real port raises and drops the line";
@@ -81,6 +83,7 @@ private slots:
     void failedOpenSaysWhy();
     void reasonForTheSystemError_data();
     void reasonForTheSystemError();
+    void noPortHeld_data();
     void noPortHeld();
 };
 
@@ -118,15 +121,8 @@ void WineSerialLink::openPort_data() {
     QTest::addColumn<QString>("spec");
     QTest::addColumn<int>("result");
     QTest::addColumn<bool>("held");
-
-    QTest::newRow("COM4, the port already held") << Port4 << 1 << true;
-    QTest::newRow("COM10 through the \\\\.\\ prefix")
-        << QString("COM10:1000000,N,8,1") << 1 << true;
-    QTest::newRow("COM3 without colon") << QString("COM31000000,N,8,1") << 0 << false;
-    QTest::newRow("missing device") << QString("COM9:1000000,N,8,1") << 0 << false;
-    QTest::newRow("no port text") << QString() << 0 << false;
-    // The device opens, but a settings text that does not parse is not reported as applied.
-    QTest::newRow("settings do not parse") << QString("COM4:fast,N,8,1") << 0 << true;
+    for (const auto& row : SerialCases::OpenCases)
+        QTest::newRow(row.name) << QString::fromStdString(row.spec) << row.result << row.held;
 }
 
 // init() holds COM4 already, so every open first has to let go of it.
@@ -183,12 +179,9 @@ void WineSerialLink::runTransferArrivesInOrder() {
 void WineSerialLink::sentBytesPassUnchanged_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("arrives");
-
-    QTest::newRow("CR stays CR") << QByteArray("\r") << QByteArray("\r");
-    QTest::newRow("LF gets no CR") << QByteArray("\n") << QByteArray("\n");
-    QTest::newRow("XON, XOFF, EOF, DEL, 0xFF")
-        << QByteArray("\x11\x13\x1a\x7f\xff") << QByteArray("\x11\x13\x1a\x7f\xff");
-    QTest::newRow("cut at a zero byte") << QByteArray("AB\0C", 4) << QByteArray("AB");
+    for (const auto& row : SerialCases::SendCases)
+        QTest::newRow(row.name) << QByteArray::fromStdString(row.text)
+                                << QByteArray::fromStdString(row.arrives);
 }
 
 void WineSerialLink::sentBytesPassUnchanged() {
@@ -205,7 +198,7 @@ void WineSerialLink::sentBytesPassUnchanged() {
 void WineSerialLink::receivedBytesPassUnchanged_data() {
     QTest::addColumn<int>("byte");
 
-    for (int byte : {0x00, 0x0a, 0x0d, 0x11, 0x13, 0x1a, 0x7f, 0xff})
+    for (int byte : SerialCases::ReceivedBytes)
         QTest::addRow("0x%02x", byte) << byte;
 }
 
@@ -217,7 +210,8 @@ void WineSerialLink::receivedBytesPassUnchanged() {
     QCOMPARE(Ask("waitfor 1 5000"), "1");
     const auto [value, ms] = Read();
     QCOMPARE(value, byte);
-    QVERIFY2(ms < 300, qPrintable(QString("ReadByte waited %1 ms for a waiting byte").arg(ms)));
+    QVERIFY2(ms < SerialCases::ReadTimeoutMs,
+             qPrintable(QString("ReadByte waited %1 ms for a waiting byte").arg(ms)));
     QCOMPARE(Ask("waiting"), "0");
 }
 
@@ -225,7 +219,8 @@ void WineSerialLink::readByteTimesOut() {
     const auto [value, ms] = Read();
     QCOMPARE(value, -1);
     qInfo("ReadByte gave up after %.1f ms", ms);
-    QVERIFY2(ms >= 300, qPrintable(QString("ReadByte gave up after %1 ms").arg(ms)));
+    QVERIFY2(ms >= SerialCases::ReadTimeoutMs,
+             qPrintable(QString("ReadByte gave up after %1 ms").arg(ms)));
 }
 
 void WineSerialLink::bytesWaitingAndPurge() {
@@ -329,13 +324,25 @@ void WineSerialLink::reasonForTheSystemError() {
     QVERIFY2(said.startsWith(reason), qPrintable(said));
 }
 
+void WineSerialLink::noPortHeld_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("result");
+    using Call = SerialCases::Call;
+    const std::map<Call, QString> commands = {
+        {Call::SendText, "send 41"},     {Call::ReadByte, "read"},
+        {Call::BytesWaiting, "waiting"}, {Call::SetDtr, "dtr 1"},
+        {Call::SetRts, "rts 0"},         {Call::SetPortTimeouts, "timeouts 300"}};
+    for (const auto& row : SerialCases::NoPortCases)
+        QTest::newRow(row.name) << commands.at(row.call) << row.result;
+}
+
 void WineSerialLink::noPortHeld() {
+    QFETCH(QString, command);
+    QFETCH(int, result);
     QCOMPARE(Ask("close"), "ok");
-    QCOMPARE(Ask("send 41"), "0");
-    QCOMPARE(Read().first, -1);
-    QCOMPARE(Ask("waiting"), "0");
-    QCOMPARE(Ask("dtr 1"), "0");
     QCOMPARE(Ask("purge"), "ok");
+    // "read" answers with the milliseconds too.
+    QCOMPARE(Ask(command).split(' ').value(0).toInt(), result);
     QVERIFY(!board->waitForBytes(1, std::chrono::milliseconds(0)));
 }
 

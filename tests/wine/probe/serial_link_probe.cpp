@@ -9,6 +9,7 @@
 //   waiting           -> BytesWaiting
 //   waitfor <n> <ms>  -> BytesWaiting once it reaches n, or after ms milliseconds
 //   purge             -> ok
+//   timeouts <ms>     -> SetPortTimeouts flag
 //   dtr|rts <0|1>     -> SetDtr / SetRts flag
 //   delay <ms>        -> the milliseconds DelayMs took
 //   reason            -> OpenFailureReason (the line "-" when it is empty)
@@ -75,6 +76,11 @@ std::string Run(const std::string& line) {
     if (command == "purge") {
         SerialLink::PurgePort();
         return "ok";
+    }
+    if (command == "timeouts") {
+        int ms = 0;
+        in >> ms;
+        return std::to_string(SerialLink::SetPortTimeouts(ms));
     }
     if (command == "dtr" || command == "rts") {
         int on = 0;
