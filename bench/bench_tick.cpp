@@ -57,8 +57,8 @@ public:
     void startTimer(veltrix::SimTimer) override {}
     void stopTimer(veltrix::SimTimer) override {}
     void setTimerInterval(veltrix::SimTimer, int) override {}
-    void setStartButton(const std::string&, int, int) override {}
-    void setStepButton(int, int) override {}
+    void setRunState(veltrix::RunState) override {}
+    void setStepArmed(bool) override {}
     void setStepButtonEnabled(bool) override {}
     void showMessage(const std::string& text) override {
         std::fprintf(stderr, "unexpected message: %s\n", text.c_str());

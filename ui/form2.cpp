@@ -1,6 +1,7 @@
 #include "form2.h"
 
 #include "app_errors.h"
+#include "button_looks.h"
 #include "dialogs.h"
 #include "form1.h"
 #include "ui_form2.h"
@@ -8,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 
@@ -66,8 +68,8 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent), ui(new Ui::TForm2) {
                 [this, box] { guarded([&] { CheckBoxChange(box); }); });
     }
 
-    ui->Button9->setProperty("Tag", simulator_.Button9Tag);
-    ui->Button10->setProperty("Tag", simulator_.Button10Tag);
+    ui->Button9->setProperty("Tag", StartButtonLook(simulator_.runState).tag);
+    ui->Button10->setProperty("Tag", StepButtonLook(simulator_.stepArmed).tag);
     FormCreate();
 }
 
@@ -191,14 +193,22 @@ void TForm2::setTimerInterval(SimTimer which, int milliseconds) {
     timer(which)->setInterval(milliseconds);
 }
 
-void TForm2::setStartButton(const std::string& caption, int tag, int height) {
-    ui->Button9->setText(QString::fromStdString(caption));
-    ui->Button9->setProperty("Tag", tag);
-    ui->Button9->resize(ui->Button9->width(), height);
+namespace {
+
+void showLook(QPushButton* button, const ButtonLook& look) {
+    if (look.caption)
+        button->setText(QString::fromUtf8(look.caption));
+    button->setProperty("Tag", look.tag);
+    button->resize(button->width(), look.height);
 }
-void TForm2::setStepButton(int tag, int height) {
-    ui->Button10->setProperty("Tag", tag);
-    ui->Button10->resize(ui->Button10->width(), height);
+
+} // namespace
+
+void TForm2::setRunState(veltrix::RunState state) {
+    showLook(ui->Button9, StartButtonLook(state));
+}
+void TForm2::setStepArmed(bool armed) {
+    showLook(ui->Button10, StepButtonLook(armed));
 }
 void TForm2::setStepButtonEnabled(bool enabled) {
     ui->Button10->setEnabled(enabled);

@@ -61,8 +61,8 @@ private:
     void startTimer(veltrix::SimTimer timer) override;
     void stopTimer(veltrix::SimTimer timer) override;
     void setTimerInterval(veltrix::SimTimer timer, int milliseconds) override;
-    void setStartButton(const std::string& caption, int tag, int height) override;
-    void setStepButton(int tag, int height) override;
+    void setRunState(veltrix::RunState state) override;
+    void setStepArmed(bool armed) override;
     void setStepButtonEnabled(bool enabled) override;
     void showMessage(const std::string& text) override;
     veltrix::Listing& listing() override;
