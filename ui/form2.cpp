@@ -3,7 +3,7 @@
 #include "app_errors.h"
 #include "button_looks.h"
 #include "dialogs.h"
-#include "form1.h"
+#include "simulator/loader.h"
 #include "ui_form2.h"
 
 #include <QCheckBox>
@@ -18,7 +18,8 @@
 using veltrix::Caption;
 using veltrix::SimTimer;
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent), ui(new Ui::TForm2) {
+TForm2::TForm2(veltrix::Listing& listing, veltrix::TextField& edit8, QWidget* parent)
+    : QWidget(parent), ui(new Ui::TForm2), listing_(listing), edit8_(edit8) {
     ui->setupUi(this);
     move(518, 279);
 
@@ -219,8 +220,20 @@ void TForm2::showMessage(const std::string& text) {
 }
 
 veltrix::Listing& TForm2::listing() {
-    return Form1 ? Form1->listing() : noListing_;
+    return listing_;
 }
 veltrix::TextField& TForm2::edit8() {
-    return Form1 ? Form1->edit8() : noEdit8_;
+    return edit8_;
+}
+
+void TForm2::ShowProgram() {
+    show();
+    raise();
+    activateWindow();
+    veltrix::LoadProgram(listing_, edit8_, machine());
+}
+
+void TForm2::HideAndStop() {
+    hide();
+    simulator_.StopRunning();
 }
