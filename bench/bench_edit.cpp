@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,24 +88,23 @@ int main(int argc, char** argv) {
     const std::vector<std::string> lines = programListing();
     const int endMarker = static_cast<int>(lines.size()) - 1;
 
-    Form1 = new TForm1;
-    Form2 = new TForm2;
-    Form1->show();
-    Form1->listing().assign(lines, endMarker);
-    Form1->LabelKorrektur();
-    Form1->ui->Edit5->setText(QString::fromStdString(GotoLabel));
+    auto form1 = std::make_unique<TForm1>();
+    auto form2 = std::make_unique<TForm2>(form1->listing(), form1->edit8());
+    form1->setSimulatorWindow(form2.get());
+    form1->show();
+    form1->listing().assign(lines, endMarker);
+    form1->LabelKorrektur();
+    form1->ui->Edit5->setText(QString::fromStdString(GotoLabel));
     QApplication::processEvents();
     const std::vector<double> window = measure(
-        Form1->listing(),
-        [] {
-            Form1->ui->Button18->click();
+        form1->listing(),
+        [&] {
+            form1->ui->Button18->click();
             QApplication::processEvents();
         },
-        [] { Form1->ListBox1KeyDown(veltrix::Editor::VK_DELETE); });
-    delete Form2;
-    Form2 = nullptr;
-    delete Form1;
-    Form1 = nullptr;
+        [&] { form1->ListBox1KeyDown(veltrix::Editor::VK_DELETE); });
+    form2.reset();
+    form1.reset();
 
     veltrix::VectorListing listing(lines, endMarker);
     veltrix::Editor editor(listing);

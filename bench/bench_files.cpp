@@ -99,7 +99,6 @@ int main(int argc, char** argv) {
            bestMs([&] { writeBytes(copy, text); }));
 
     TForm1 window;
-    Form1 = &window;
     Dialogs::hooks().openFile = [&](QWidget*, const QString&) {
         return QString::fromStdString(path);
     };
@@ -121,6 +120,5 @@ int main(int argc, char** argv) {
            bestMs([&] { window.Button61Click(); }, [&] { window.Button59Click(); }), Noticed,
            NoticedMs);
     std::fprintf(stderr, "listing lines after Open: %d\n", memory.count());
-    Form1 = nullptr;
     return 0;
 }

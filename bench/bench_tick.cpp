@@ -57,8 +57,8 @@ public:
     void startTimer(veltrix::SimTimer) override {}
     void stopTimer(veltrix::SimTimer) override {}
     void setTimerInterval(veltrix::SimTimer, int) override {}
-    void setStartButton(const std::string&, int, int) override {}
-    void setStepButton(int, int) override {}
+    void setRunState(veltrix::RunState) override {}
+    void setStepArmed(bool) override {}
     void setStepButtonEnabled(bool) override {}
     void showMessage(const std::string& text) override {
         std::fprintf(stderr, "unexpected message: %s\n", text.c_str());
@@ -120,9 +120,8 @@ int main(int argc, char** argv) {
            measure([&] { core.Timer1Timer(); }, core.machine.ProgramCounter, 200));
 
     TForm1 form1;
-    Form1 = &form1;
-    TForm2 form2;
-    Form2 = &form2;
+    TForm2 form2(form1.listing(), form1.edit8());
+    form1.setSimulatorWindow(&form2);
     form1.listing().assign(lines, static_cast<int>(lines.size()) - 1);
     form1.Button66Click();
     form2.Button9Click();
@@ -137,7 +136,5 @@ int main(int argc, char** argv) {
                                           },
                                           form2.machine().ProgramCounter, 2));
 
-    Form2 = nullptr;
-    Form1 = nullptr;
     return 0;
 }

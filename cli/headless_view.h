@@ -49,8 +49,8 @@ public:
         if (timer == SimTimer::Timer2)
             timer2Interval = milliseconds;
     }
-    void setStartButton(const std::string&, int, int) override {}
-    void setStepButton(int, int) override {}
+    void setRunState(RunState) override {}
+    void setStepArmed(bool) override {}
     void setStepButtonEnabled(bool) override {}
     void showMessage(const std::string& text) override {
         if (!halted)

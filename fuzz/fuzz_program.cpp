@@ -44,8 +44,8 @@ public:
         // A GUI timer of interval 0 would fire at once, forever.
         VELTRIX_FUZZ_CHECK(milliseconds > 0);
     }
-    void setStartButton(const std::string&, int, int) override {}
-    void setStepButton(int, int) override {}
+    void setRunState(RunState) override {}
+    void setStepArmed(bool) override {}
     void setStepButtonEnabled(bool) override {}
     void showMessage(const std::string&) override {
         // The message box runs an event loop: no tick, delay or step may be pending behind it.

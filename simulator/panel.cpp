@@ -128,15 +128,15 @@ void Simulator::CheckBoxChange(int number, bool checked) {
 }
 
 void Simulator::setStopped() {
-    Button9Tag = 1;
-    view_.setStartButton("Start", 1, 30);
+    runState = RunState::Stopped;
+    view_.setRunState(runState);
 }
 
 void Simulator::disarmStep() {
-    if (Button10Tag == 0)
+    if (!stepArmed)
         return;
-    Button10Tag = 0;
-    view_.setStepButton(0, 25);
+    stepArmed = false;
+    view_.setStepArmed(false);
     view_.stopTimer(SimTimer::Timer3);
 }
 
@@ -148,13 +148,13 @@ void Simulator::Button9Click() {
     m.StepMode = false;
     view_.setStepButtonEnabled(true);
 
-    if (Button9Tag != 0) {
+    if (runState == RunState::Stopped) {
         if (m.InstructionCount == 0) {
             view_.showMessage(NoProgramMessage);
             return;
         }
-        Button9Tag = 0;
-        view_.setStartButton("Stop", 0, 25);
+        runState = RunState::Running;
+        view_.setRunState(runState);
         view_.startTimer(SimTimer::Timer1);
         view_.stopTimer(SimTimer::Timer2);
     } else {
@@ -172,18 +172,18 @@ void Simulator::StopRunning() {
 }
 
 void Simulator::Button10Click() {
-    if (Button10Tag == 0) {
+    if (!stepArmed) {
         if (machine.InstructionCount == 0) {
             view_.showMessage(NoProgramMessage);
             return;
         }
-        Button10Tag = 1;
-        view_.setStepButton(1, 30);
+        stepArmed = true;
+        view_.setStepArmed(true);
         machine.StepMode = true;
         view_.startTimer(SimTimer::Timer3);
     } else {
-        Button10Tag = 0;
-        view_.setStepButton(0, 25);
+        stepArmed = false;
+        view_.setStepArmed(false);
         view_.stopTimer(SimTimer::Timer3);
         view_.startTimer(SimTimer::Timer1);
     }

@@ -58,9 +58,9 @@ public:
     // Panel state: bit i set while the box of bit i in that row is checked.
     std::uint8_t PanelHigh = 0;
     std::uint8_t PanelLow = 0;
-    // Button9: 1 stopped (next click starts), 0 running. Button10: 1 while a step is armed.
-    int Button9Tag = 1;
-    int Button10Tag = 0;
+    // Whether the tick runs (start/stop) and whether a single step is armed.
+    RunState runState = RunState::Stopped;
+    bool stepArmed = false;
 
     // The reset: window creation and every start/stop click.
     void FormCreate();

@@ -33,6 +33,9 @@ enum class Caption {
 
 enum class SimTimer { Timer1 = 1, Timer2 = 2, Timer3 = 3 };
 
+// Whether the program runs on its tick; the start/stop button shows it.
+enum class RunState { Stopped, Running };
+
 class SimulatorView {
 public:
     virtual ~SimulatorView() = default;
@@ -54,10 +57,10 @@ public:
     virtual void stopTimer(SimTimer timer) = 0;
     virtual void setTimerInterval(SimTimer timer, int milliseconds) = 0;
 
-    // Button9 (start/stop) and Button10 (step); their Tags are kept by the simulator and
-    // passed along so the controls can carry them too.
-    virtual void setStartButton(const std::string& caption, int tag, int height) = 0;
-    virtual void setStepButton(int tag, int height) = 0;
+    // Button9 (start/stop) and Button10 (step): the simulator tells what they stand for,
+    // the window decides how that looks.
+    virtual void setRunState(RunState state) = 0;
+    virtual void setStepArmed(bool armed) = 0;
     virtual void setStepButtonEnabled(bool enabled) = 0;
 
     // False for a view that shows neither the marked line nor Label1 and Label8, such as

@@ -278,7 +278,7 @@ Simulator::Fault Simulator::execute(std::uint8_t opcode, std::uint8_t n) {
     case Opcode::End:
         view_.stopTimer(SimTimer::Timer1);
         m.ProgramCounter = -1;
-        if (Button9Tag == 0) {
+        if (runState == RunState::Running) {
             view_.stopTimer(SimTimer::Timer2);
             setStopped();
         }

@@ -16,9 +16,6 @@
 #include <array>
 #include <stdexcept>
 
-TForm1* Form1 = nullptr;
-TForm2* Form2 = nullptr;
-
 // The listing is the list box's items; its current row is the selection.
 class TForm1::ListBoxListing : public veltrix::Listing {
 public:
@@ -115,9 +112,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
     edit8_ = std::make_unique<LineEditField>(ui->Edit8);
     operandFields_ = std::make_unique<OperandEdits>(*ui);
     editor_ = std::make_unique<veltrix::Editor>(*listing_);
-    editor_->closeSimulator = [] {
-        if (Form2)
-            Form2->hide();
+    editor_->closeSimulator = [this] {
+        if (simulatorWindow_)
+            simulatorWindow_->hide();
     };
     setUpDevice();
 
@@ -154,9 +151,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
 }
 
 TForm1::~TForm1() {
-    if (Form1 == this)
-        Form1 = nullptr;
     delete ui;
+}
+
+void TForm1::setSimulatorWindow(TForm2* window) {
+    simulatorWindow_ = window;
 }
 
 veltrix::Listing& TForm1::listing() {

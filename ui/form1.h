@@ -9,6 +9,7 @@
 #include "program/text_field.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 #include <string>
@@ -77,6 +78,9 @@ public:
     veltrix::Editor& editor() { return *editor_; }
     veltrix::DeviceLink& device() { return *device_; }
 
+    // The simulator window this window loads, hides and feeds; none until start-up sets it.
+    void setSimulatorWindow(TForm2* window);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,8 +98,5 @@ private:
     std::unique_ptr<OperandEdits> operandFields_;
     std::unique_ptr<veltrix::Editor> editor_;
     std::unique_ptr<veltrix::DeviceLink> device_;
+    QPointer<TForm2> simulatorWindow_;
 };
-
-// The two windows, set during start-up.
-extern TForm1* Form1;
-extern TForm2* Form2;

@@ -102,8 +102,8 @@ void TForm1::Edit9KeyDown(int key) {
     if (key != veltrix::VK_RETURN)
         return;
     const auto value = device().SendInputValue(ui->Edit9->text().toStdString());
-    if (value && Form2)
-        Form2->machine().InputValue = *value;
+    if (value && simulatorWindow_)
+        simulatorWindow_->machine().InputValue = *value;
 }
 
 void TForm1::Edit9Change() {

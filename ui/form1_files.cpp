@@ -15,10 +15,8 @@ const QString AnyProgram = QStringLiteral("*.vtrx");
 void TForm1::Button59Click() {
     // Stopped before the dialog, even if it is cancelled: a simulation must not run on
     // while the listing is replaced under it.
-    if (Form2) {
-        Form2->hide();
-        Form2->simulator().StopRunning();
-    }
+    if (simulatorWindow_)
+        simulatorWindow_->HideAndStop();
     const QString path = Dialogs::getOpenFileName(this, AnyProgram);
     if (path.isEmpty())
         return;

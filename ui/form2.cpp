@@ -1,13 +1,15 @@
 #include "form2.h"
 
 #include "app_errors.h"
+#include "button_looks.h"
 #include "dialogs.h"
-#include "form1.h"
+#include "simulator/loader.h"
 #include "ui_form2.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 
@@ -16,7 +18,8 @@
 using veltrix::Caption;
 using veltrix::SimTimer;
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent), ui(new Ui::TForm2) {
+TForm2::TForm2(veltrix::Listing& listing, veltrix::TextField& edit8, QWidget* parent)
+    : QWidget(parent), ui(new Ui::TForm2), listing_(listing), edit8_(edit8) {
     ui->setupUi(this);
     move(518, 279);
 
@@ -66,8 +69,8 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent), ui(new Ui::TForm2) {
                 [this, box] { guarded([&] { CheckBoxChange(box); }); });
     }
 
-    ui->Button9->setProperty("Tag", simulator_.Button9Tag);
-    ui->Button10->setProperty("Tag", simulator_.Button10Tag);
+    ui->Button9->setProperty("Tag", StartButtonLook(simulator_.runState).tag);
+    ui->Button10->setProperty("Tag", StepButtonLook(simulator_.stepArmed).tag);
     FormCreate();
 }
 
@@ -191,14 +194,22 @@ void TForm2::setTimerInterval(SimTimer which, int milliseconds) {
     timer(which)->setInterval(milliseconds);
 }
 
-void TForm2::setStartButton(const std::string& caption, int tag, int height) {
-    ui->Button9->setText(QString::fromStdString(caption));
-    ui->Button9->setProperty("Tag", tag);
-    ui->Button9->resize(ui->Button9->width(), height);
+namespace {
+
+void showLook(QPushButton* button, const ButtonLook& look) {
+    if (look.caption)
+        button->setText(QString::fromUtf8(look.caption));
+    button->setProperty("Tag", look.tag);
+    button->resize(button->width(), look.height);
 }
-void TForm2::setStepButton(int tag, int height) {
-    ui->Button10->setProperty("Tag", tag);
-    ui->Button10->resize(ui->Button10->width(), height);
+
+} // namespace
+
+void TForm2::setRunState(veltrix::RunState state) {
+    showLook(ui->Button9, StartButtonLook(state));
+}
+void TForm2::setStepArmed(bool armed) {
+    showLook(ui->Button10, StepButtonLook(armed));
 }
 void TForm2::setStepButtonEnabled(bool enabled) {
     ui->Button10->setEnabled(enabled);
@@ -209,8 +220,20 @@ void TForm2::showMessage(const std::string& text) {
 }
 
 veltrix::Listing& TForm2::listing() {
-    return Form1 ? Form1->listing() : noListing_;
+    return listing_;
 }
 veltrix::TextField& TForm2::edit8() {
-    return Form1 ? Form1->edit8() : noEdit8_;
+    return edit8_;
+}
+
+void TForm2::ShowProgram() {
+    show();
+    raise();
+    activateWindow();
+    veltrix::LoadProgram(listing_, edit8_, machine());
+}
+
+void TForm2::HideAndStop() {
+    hide();
+    simulator_.StopRunning();
 }

@@ -20,7 +20,9 @@ class TForm2 : public QWidget, private veltrix::SimulatorView {
     Q_OBJECT
 
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    // `listing` and `edit8` are the main window's: the tick marks the line it runs in the
+    // one and prints to the other; loading reads the program from the listing.
+    TForm2(veltrix::Listing& listing, veltrix::TextField& edit8, QWidget* parent = nullptr);
     ~TForm2() override;
 
     // The controls of the stored layout, by their names (ui->Button9, ui->Label8, ...).
@@ -28,6 +30,11 @@ public:
 
     veltrix::Machine& machine() { return simulator_.machine; }
     veltrix::Simulator& simulator() { return simulator_; }
+
+    // "simulate": brings the window up and loads the listing into the machine.
+    void ShowProgram();
+    // Hidden, with nothing left that could run the program on.
+    void HideAndStop();
 
     QTimer* Timer1 = nullptr; // the instruction tick, 100 ms
     QTimer* Timer2 = nullptr; // the end of a delay
@@ -61,8 +68,8 @@ private:
     void startTimer(veltrix::SimTimer timer) override;
     void stopTimer(veltrix::SimTimer timer) override;
     void setTimerInterval(veltrix::SimTimer timer, int milliseconds) override;
-    void setStartButton(const std::string& caption, int tag, int height) override;
-    void setStepButton(int tag, int height) override;
+    void setRunState(veltrix::RunState state) override;
+    void setStepArmed(bool armed) override;
     void setStepButtonEnabled(bool enabled) override;
     void showMessage(const std::string& text) override;
     veltrix::Listing& listing() override;
@@ -70,8 +77,7 @@ private:
 
     QTimer* timer(veltrix::SimTimer which) const;
 
+    veltrix::Listing& listing_;
+    veltrix::TextField& edit8_;
     veltrix::Simulator simulator_{*this};
-    // Where the tick marks and prints when there is no main window (a window on its own).
-    veltrix::VectorListing noListing_;
-    veltrix::MemoryTextField noEdit8_;
 };

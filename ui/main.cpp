@@ -1,4 +1,5 @@
-// Start-up: the main window first, then the simulator window, hidden; then the event loop.
+// Start-up: the main window first, then the simulator window on its listing, hidden; then
+// the event loop.
 #include "application.h"
 #include "form1.h"
 #include "form2.h"
@@ -9,16 +10,13 @@ int main(int argc, char* argv[]) {
     Application app(argc, argv);
 
     // The first window is the main window; its FormCreate runs while it is built.
-    Form1 = new TForm1;
+    TForm1 Form1;
     // Closing the simulator window only hides it, and it must not keep the program alive.
-    Form2 = new TForm2;
-    Form2->setAttribute(Qt::WA_QuitOnClose, false);
+    // Declared second, it is destroyed first: it works on the main window's listing.
+    TForm2 Form2(Form1.listing(), Form1.edit8());
+    Form2.setAttribute(Qt::WA_QuitOnClose, false);
+    Form1.setSimulatorWindow(&Form2);
 
-    Form1->show();
-    const int result = app.exec();
-
-    delete Form2;
-    Form2 = nullptr;
-    delete Form1;
-    return result;
+    Form1.show();
+    return app.exec();
 }

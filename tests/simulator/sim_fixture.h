@@ -5,9 +5,11 @@
 #include "program/text_field.h"
 #include "simulator/loader.h"
 #include "simulator/simulator.h"
+#include "ui/button_looks.h"
 
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <array>
 #include <functional>
@@ -95,14 +97,17 @@ public:
     void startTimer(SimTimer t) override { s.timerOn.at(int(t)) = true; }
     void stopTimer(SimTimer t) override { s.timerOn.at(int(t)) = false; }
     void setTimerInterval(SimTimer t, int ms) override { s.timerInterval.at(int(t)) = ms; }
-    void setStartButton(const std::string& caption, int tag, int height) override {
-        s.startCaption = caption;
-        s.startTag = tag;
-        s.startHeight = height;
+    // Shown as the window shows them.
+    void setRunState(RunState state) override {
+        const ButtonLook look = StartButtonLook(state);
+        s.startCaption = look.caption;
+        s.startTag = look.tag;
+        s.startHeight = look.height;
     }
-    void setStepButton(int tag, int height) override {
-        s.stepTag = tag;
-        s.stepHeight = height;
+    void setStepArmed(bool armed) override {
+        const ButtonLook look = StepButtonLook(armed);
+        s.stepTag = look.tag;
+        s.stepHeight = look.height;
     }
     void setStepButtonEnabled(bool enabled) override { s.stepEnabled = enabled; }
     void showMessage(const std::string& text) override {
@@ -206,9 +211,28 @@ inline std::vector<std::string> withSentinels(std::vector<std::string> program) 
 }
 
 // A simulator whose view's listing holds `program`, loaded as "simulate" would.
+// The simulator's state read as the Tag its button carries, to compare with the view's.
+class TagOf {
+public:
+    explicit TagOf(std::function<int()> read) : read_(std::move(read)) {}
+    operator int() const { return read_(); }
+
+private:
+    std::function<int()> read_;
+};
+inline char* toString(const TagOf& tag) {
+    return QTest::toString(int(tag));
+}
+
+struct RigSimulator : Simulator {
+    using Simulator::Simulator;
+    const TagOf Button9Tag{[this] { return StartButtonLook(runState).tag; }};
+    const TagOf Button10Tag{[this] { return StepButtonLook(stepArmed).tag; }};
+};
+
 struct Rig {
     FakeView view;
-    Simulator sim{view};
+    RigSimulator sim{view};
     Machine& m = sim.machine;
 
     Rig() { sim.FormCreate(); }

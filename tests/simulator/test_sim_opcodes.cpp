@@ -45,8 +45,8 @@ void setUpKnownState(Rig& rig, int opcode) {
     rig.sim.PanelLow = 0x01;
     rig.view.s.boxChecked[18] = rig.view.s.boxChecked[9] = true;
 
-    rig.sim.Button9Tag = 0;
-    rig.view.setStartButton("Stop", 0, 25);
+    rig.sim.runState = RunState::Running;
+    rig.view.setRunState(RunState::Running);
     rig.view.s.timerOn[1] = true;
 
     // Address 2 stands at index 4, below a label line.

@@ -48,6 +48,11 @@ class TestDeviceWindow : public QObject {
     QStringList messages;
     ModemCalls modemCalls;
     std::unique_ptr<FakePort> port;
+    // The simulator window the main windows feed; its listing is not theirs, and no
+    // test here reads it.
+    veltrix::VectorListing simulatorListing;
+    veltrix::MemoryTextField simulatorEdit8;
+    TForm2* Form2 = nullptr;
 
     QString settingsPath() const { return dir.filePath("Corvel.ini"); }
 
@@ -55,6 +60,7 @@ class TestDeviceWindow : public QObject {
     std::unique_ptr<TForm1> newWindow() {
         auto window = std::make_unique<TForm1>();
         window->Timer1->stop();
+        window->setSimulatorWindow(Form2);
         return window;
     }
 
@@ -66,7 +72,7 @@ private slots:
         Dialogs::hooks().message = [this](QWidget*, const QString& text) { messages << text; };
         SerialLink::SetModemLineObserver(
             [this](const char* line, bool on) { modemCalls.emplace_back(line, on); });
-        Form2 = new TForm2;
+        Form2 = new TForm2(simulatorListing, simulatorEdit8);
     }
     void cleanupTestCase() {
         delete Form2;

@@ -105,6 +105,8 @@ class TestFiles : public QObject {
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<TForm1> window;
+    std::unique_ptr<TForm2> simulatorWindow;
+    TForm2* Form2 = nullptr;
     Ui::TForm1* ui = nullptr;
 
     // What the dialogs were asked and what they answer.
@@ -140,12 +142,6 @@ class TestFiles : public QObject {
     }
 
 private slots:
-    void initTestCase() { Form2 = new TForm2; }
-    void cleanupTestCase() {
-        delete Form2;
-        Form2 = nullptr;
-    }
-
     void init() {
         dir = std::make_unique<QTemporaryDir>();
         messages.clear();
@@ -161,14 +157,15 @@ private slots:
             return saveAnswer;
         };
         window = std::make_unique<TForm1>();
-        Form1 = window.get();
+        simulatorWindow = std::make_unique<TForm2>(window->listing(), window->edit8());
+        Form2 = simulatorWindow.get();
+        window->setSimulatorWindow(Form2);
         ui = window->ui;
         messages.clear(); // whatever the start-up had to say about the serial port
-        Form2->hide();
-        Form2->Timer1->stop();
     }
     void cleanup() {
-        Form1 = nullptr;
+        Form2 = nullptr;
+        simulatorWindow.reset();
         window.reset();
         Dialogs::resetHooks();
     }

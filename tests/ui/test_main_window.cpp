@@ -66,13 +66,18 @@ class TestMainWindow : public QObject {
     QStringList messages;
     std::unique_ptr<QMainWindow> bare;
     Ui::TForm1 stored;
+    // The simulator window the main windows hide; its listing is not theirs, and no test
+    // here reads it.
+    veltrix::VectorListing simulatorListing;
+    veltrix::MemoryTextField simulatorEdit8;
+    TForm2* Form2 = nullptr;
 
 private slots:
     void initTestCase() {
         // The stored layout alone, before any handler has touched it.
         bare = std::make_unique<QMainWindow>();
         stored.setupUi(bare.get());
-        Form2 = new TForm2;
+        Form2 = new TForm2(simulatorListing, simulatorEdit8);
     }
     void cleanupTestCase() {
         delete Form2;
@@ -281,6 +286,7 @@ private slots:
 
     void keysInTheListing() {
         TForm1 window;
+        window.setSimulatorWindow(Form2);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QListWidget* list = window.ui->ListBox1;

@@ -42,6 +42,16 @@ class TestSimulatorWindow : public QObject {
     std::function<void()> whileMessageOpen;
     std::unique_ptr<TForm1> form1;
     std::unique_ptr<TForm2> form2;
+    // Where a simulator window on its own marks and prints.
+    VectorListing noListing;
+    MemoryTextField noEdit8;
+
+    // Both windows as start-up makes them.
+    void startUp() {
+        form1 = std::make_unique<TForm1>();
+        form2 = std::make_unique<TForm2>(form1->listing(), form1->edit8());
+        form1->setSimulatorWindow(form2.get());
+    }
 
 private slots:
     void initTestCase() {
@@ -61,13 +71,13 @@ private slots:
     void init() {
         messages.clear();
         whileMessageOpen = nullptr;
+        noListing = VectorListing();
+        noEdit8.setText("");
     }
     void cleanup() {
         // As at the end of the program: the simulator window goes first.
         form2.reset();
-        Form2 = nullptr;
         form1.reset();
-        Form1 = nullptr;
     }
 
     void storedLayout_data() {
@@ -169,7 +179,7 @@ private slots:
 
     // Creating the window runs the reset: nothing ticks, Step is disabled.
     void creationResets() {
-        TForm2 w;
+        TForm2 w(noListing, noEdit8);
         QCOMPARE(w.pos(), QPoint(518, 279));
         QCOMPARE(w.size(), QSize(408, 261));
         QVERIFY(!w.isVisible());
@@ -198,7 +208,7 @@ private slots:
     }
 
     void checkBoxesSlidersAndPins() {
-        TForm2 w;
+        TForm2 w(noListing, noEdit8);
         w.checkBox(15)->click(); // "Low" of bit 6
         w.checkBox(23)->click(); // "High" of bit 6 releases it
         QVERIFY(!w.checkBox(15)->isChecked());
@@ -216,7 +226,7 @@ private slots:
     }
 
     void startStopAndStepButtons() {
-        TForm2 w;
+        TForm2 w(noListing, noEdit8);
         w.ui->Button9->click(); // nothing loaded: refused
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].startsWith("Kein Programm geladen"));
@@ -244,7 +254,7 @@ private slots:
     }
 
     void pdirMarksTheBoxesAndColoursThePins() {
-        TForm2 w;
+        TForm2 w(noListing, noEdit8);
         load(w, {"0x090F  Pdir = 15", "0x0805  Pout = 5", "0x4900  End"});
         w.ui->Button9->click();
         for (int i = 0; i < 3; ++i)
@@ -264,7 +274,7 @@ private slots:
     // A delay as the last instruction: its timer must not restart the tick behind the
     // program-error message.
     void programErrorStopsTheTimersBehindItsMessage() {
-        TForm2 w;
+        TForm2 w(noListing, noEdit8);
         load(w, {"0x0101  A = 1", "0x19C8  Delay ms = 200"});
         w.ui->Button9->click();
         QString activeWhileOpen;
@@ -289,10 +299,7 @@ private slots:
     }
     void openStopsTheSimulatorCompletely() {
         QFETCH(bool, armStep);
-        form1 = std::make_unique<TForm1>();
-        Form1 = form1.get();
-        form2 = std::make_unique<TForm2>();
-        Form2 = form2.get();
+        startUp();
         form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
         Dialogs::hooks().openFile = [](QWidget*, const QString&) { return QString(); };
@@ -328,10 +335,7 @@ private slots:
     // "simulate", "start", two ticks.
     void composedProgramRunsInTheSimulator() {
         // Built as at start-up: the main window first, then the simulator window.
-        form1 = std::make_unique<TForm1>();
-        Form1 = form1.get();
-        form2 = std::make_unique<TForm2>();
-        Form2 = form2.get();
+        startUp();
         form1->show();
         messages.clear(); // whatever the start-up said about the serial port
         Ui::TForm1& main = *form1->ui;
