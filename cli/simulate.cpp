@@ -2,6 +2,7 @@
 
 #include "headless_view.h"
 
+#include "program/opcodes.h"
 #include "simulator/loader.h"
 
 namespace veltrix::cli {
@@ -9,8 +10,6 @@ namespace veltrix::cli {
 namespace {
 
 constexpr std::uint64_t TickMs = 100;
-constexpr std::uint8_t PrintA = 0x42;
-constexpr std::uint8_t StoreA = 0x3B; // "[B+] = A"
 
 } // namespace
 
@@ -41,8 +40,8 @@ RunResult Simulate(Listing& listing, const RunOptions& options, const RunOutput&
         if (result.steps >= options.stepLimit)
             break;
         const std::int32_t address = m.ProgramCounter;
-        const std::uint8_t opcode =
-            address >= 0 && address <= 255 ? m.OpcodeMemory[address] : std::uint8_t(0);
+        const auto opcode = static_cast<Opcode>(
+            address >= 0 && address <= 255 ? m.OpcodeMemory[address] : std::uint8_t(0));
         view.ticked = false;
         sim.Timer1Timer();
         ++result.steps;
@@ -52,11 +51,11 @@ RunResult Simulate(Listing& listing, const RunOptions& options, const RunOutput&
             output.trace(address, selected >= 0 ? listing.line(selected) : std::string(),
                          view.label8);
         }
-        if (opcode == PrintA) {
+        if (opcode == Opcode::Print) {
             result.printed.push_back(m.RegA);
             if (output.printed)
                 output.printed(m.RegA);
-        } else if (opcode == StoreA) {
+        } else if (opcode == Opcode::StoreIndexed) {
             result.written[m.LastDataAddress] = true;
         }
         if (view.timer2On) {
