@@ -3,7 +3,8 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps test-deps build run test test-sanitize bench fuzz package format-check
+.PHONY: deps test-deps build run test test-sanitize bench fuzz package format-check \
+	windows-deps windows windows-installer test-windows
 
 deps:
 	@scripts/install-deps.sh
@@ -11,7 +12,7 @@ deps:
 # The tests also cross-build the serial link for Windows and run it under Wine, and check
 # the Debian package with the desktop's validators and lintian.
 test-deps:
-	@scripts/install-deps.sh g++-mingw-w64-x86-64 wine64 desktop-file-utils appstream lintian
+	@scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine64 desktop-file-utils appstream lintian
 
 build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
@@ -55,3 +56,29 @@ fuzz:
 format-check:
 	@scripts/install-deps.sh clang-format
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+# Windows, from this machine: Qt cross-built from Debian's own source once (cached outside
+# the work tree, see scripts/build-qt-windows.sh), the programs and the suite built with it
+# and run under Wine on a virtual X server, and the setup program installed, started and
+# removed in a fresh Wine prefix.
+WINDOWS_BUILD ?= build-windows
+windows-deps:
+	@scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine64 nsis librsvg2-bin icoutils \
+		xvfb xauth x11-utils imagemagick fonts-wine
+
+windows: windows-deps
+	@qt="$$(scripts/build-qt-windows.sh)" && \
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DVELTRIX_WINDOWS_QT="$$qt" >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+windows-installer: windows
+	@cmake --build $(WINDOWS_BUILD) --target windows-installer
+
+# The Windows suite, then the Linux test that drives the Windows window against the fake board.
+test-windows: windows-installer build
+	xvfb-run -a -s "-screen 0 1280x1024x24" \
+		ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+	VELTRIX_WINDOWS_BUILD="$(abspath $(WINDOWS_BUILD))" \
+	VELTRIX_WINDOWS_QT="$$(scripts/build-qt-windows.sh --prefix)" \
+		ctest --test-dir $(BUILD) --output-on-failure -R test_window_wine

@@ -18,6 +18,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace veltrix;
 using Lines = std::vector<std::string>;
@@ -505,6 +508,67 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(file).constData(), &after), 0);
         QCOMPARE(after.st_ino, before.st_ino);
         QCOMPARE(entries(here), QStringList{"prog.vtrx"});
+    }
+#endif
+
+#ifdef Q_OS_WIN
+    static DWORD attributes(const QString& file) {
+        return GetFileAttributesW(reinterpret_cast<const wchar_t*>(file.utf16()));
+    }
+
+    // Windows replaces the file as a whole (ReplaceFileW) and keeps what the user set on it.
+    void saveKeepsTheAttributes_data() {
+        QTest::addColumn<int>("attribute");
+        QTest::newRow("hidden") << int(FILE_ATTRIBUTE_HIDDEN);
+        QTest::newRow("to be archived") << int(FILE_ATTRIBUTE_ARCHIVE);
+    }
+    void saveKeepsTheAttributes() {
+        QFETCH(int, attribute);
+        const QString here = folder("attributes");
+        const QString file = here + "/prog.vtrx";
+        writeBytes(file, ExampleBytes);
+        QVERIFY(SetFileAttributesW(reinterpret_cast<const wchar_t*>(file.utf16()), attribute));
+
+        VectorListing listing(withSentinels({"0x4900  End"}), 2);
+        SaveProgram(listing, file.toStdString());
+
+        QCOMPARE(readBytes(file), QByteArray("0x4900  End\r\n"));
+        QVERIFY(attributes(file) & DWORD(attribute));
+        QCOMPARE(QDir(here).entryList(QDir::Files | QDir::Hidden), QStringList{"prog.vtrx"});
+    }
+
+    // A new file has nothing to replace: the scratch file is moved to its name.
+    void newFileIsMovedIntoPlace() {
+        const QString here = folder("new-file");
+        VectorListing listing(withSentinels({"0x4900  End"}), 2);
+        SaveProgram(listing, (here + "/prog.vtrx").toStdString());
+        QCOMPARE(readBytes(here + "/prog.vtrx"), QByteArray("0x4900  End\r\n"));
+        QCOMPARE(QDir(here).entryList(QDir::Files | QDir::Hidden), QStringList{"prog.vtrx"});
+    }
+
+    // Neither replacing nor moving gets past a file that another program holds open
+    // without sharing it, nor past a read-only file: the save fails, the old text stays
+    // whole, and the scratch file goes.
+    void fileThatCannotBeReplacedIsReported() {
+        const QString here = folder("held");
+        const QString file = here + "/prog.vtrx";
+        writeBytes(file, ExampleBytes);
+        VectorListing listing(withSentinels({"0x4900  End"}), 2);
+        {
+            HANDLE held = CreateFileW(reinterpret_cast<const wchar_t*>(file.utf16()), GENERIC_READ,
+                                      0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            QVERIFY(held != INVALID_HANDLE_VALUE);
+            saveFails(listing, file, "Permission denied");
+            CloseHandle(held);
+        }
+        QCOMPARE(readBytes(file), ExampleBytes);
+        QCOMPARE(QDir(here).entryList(QDir::Files | QDir::Hidden), QStringList{"prog.vtrx"});
+
+        QVERIFY(SetFileAttributesW(reinterpret_cast<const wchar_t*>(file.utf16()),
+                                   FILE_ATTRIBUTE_READONLY));
+        saveFails(listing, file, "Permission denied");
+        QCOMPARE(readBytes(file), ExampleBytes);
+        SetFileAttributesW(reinterpret_cast<const wchar_t*>(file.utf16()), FILE_ATTRIBUTE_NORMAL);
     }
 #endif
 

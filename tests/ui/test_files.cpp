@@ -142,6 +142,9 @@ class TestFiles : public QObject {
     }
 
 private slots:
+    // The driver answers Qt's own dialogs; a platform's native one (Windows) is out of its reach.
+    void initTestCase() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
+
     void init() {
         dir = std::make_unique<QTemporaryDir>();
         messages.clear();
@@ -309,10 +312,11 @@ private slots:
 #endif
 
         // A file that cannot be created at all is reported too.
+        const int before = messages.size();
         writeBytes(path("plain"), "a file, not a folder");
         save(path("plain/blink.vtrx"));
-        QCOMPARE(messages.size(), 2);
-        QVERIFY2(messages[1].contains(path("plain/blink.vtrx")), qPrintable(messages[1]));
+        QCOMPARE(messages.size(), before + 1);
+        QVERIFY2(messages.back().contains(path("plain/blink.vtrx")), qPrintable(messages.back()));
         QCOMPARE(window->CurrentFileName, path("plain/blink.vtrx"));
     }
 

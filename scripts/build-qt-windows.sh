@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Cross-builds Qt for 64-bit Windows from Debian's own qt6-base source, once per machine.
+#
+# Debian ships no Qt for mingw-w64, but it ships the source of the Qt it uses and the
+# cross-compiler. The result goes to a cache folder outside the work tree, keyed by the Qt
+# version and the options below, and is only trusted once a stamp says it is whole: a
+# failed build leaves no folder that a later run would take.
+#
+#   scripts/build-qt-windows.sh          builds or reuses; prints the install prefix last
+#   scripts/build-qt-windows.sh --prefix prints the prefix the current options map to
+#
+# VELTRIX_QT_CACHE sets the cache folder (default ~/.cache/veltrix); JOBS the parallel jobs.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(dirname "$here")"
+cache="${VELTRIX_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/veltrix}"
+jobs="${JOBS:-$(nproc)}"
+
+# Only what the programs and their tests load: Core, Gui, Widgets, Test and the Windows
+# platform plugin. Fewer features, fewer of the ~1,100 compile steps.
+qt_options=(
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+    -DBUILD_SHARED_LIBS=ON -DCMAKE_BUILD_TYPE=Release
+    -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF
+    -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_printsupport=OFF
+    -DFEATURE_concurrent=OFF -DFEATURE_direct2d=OFF -DFEATURE_tabletevent=OFF
+    -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_sql_sqlite=OFF
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
+    -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF
+)
+
+triple=x86_64-w64-mingw32
+host_qt_version() { dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true; }
+
+stage() { printf '== qt-windows: %s\n' "$*" >&2; }
+
+need_packages() {
+    "$here/install-deps.sh" g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
+        qt6-base-dev qt6-base-dev-tools dpkg-dev ninja-build xz-utils
+}
+
+# The cache key: Debian's source version, the compiler and the options.
+key() {
+    local version="$1"
+    local sum
+    sum="$(printf '%s\n' "$version" "$("$triple-g++-posix" --version | head -n1)" \
+        "${qt_options[@]}" | sha256sum | cut -c1-12)"
+    printf 'qt-%s-%s-%s' "${version%%+*}" "$triple" "$sum"
+}
+
+if [ "${1:-}" = "--prefix" ]; then
+    version="$(host_qt_version)"
+    [ -n "$version" ] || { echo "qt6-base-dev is not installed" >&2; exit 1; }
+    echo "$cache/$(key "$version")"
+    exit 0
+fi
+
+need_packages
+version="$(host_qt_version)"
+prefix="$cache/$(key "$version")"
+if [ -f "$prefix/.complete" ]; then
+    stage "cached in $prefix"
+    echo "$prefix"
+    exit 0
+fi
+
+work="$cache/work-$(basename "$prefix")"
+log="$work/log"
+mkdir -p "$work"
+rm -rf "$prefix" "$prefix.partial"
+
+fail() {
+    stage "FAILED: $1 (log: $2)"
+    tail -n 40 "$2" >&2 || true
+    rm -rf "$prefix.partial"
+    exit 1
+}
+
+# The source, fetched through a private apt configuration whose deb-src entries are made
+# from the machine's own sources; the system's configuration is left as it is.
+src="$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' 2>/dev/null | head -n1)"
+if [ -z "$src" ] || [ ! -f "$work/.source-complete" ]; then
+    stage "fetching the source of qt6-base $version"
+    rm -rf "$work"/qt6-base* "$work/apt"
+    mkdir -p "$work/apt/lists/partial" "$work/apt/archives/partial" "$work/apt/parts"
+    : >"$work/apt/sources.list"
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$f" ] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$work/apt/sources.list"
+    done
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" >"$work/apt/parts/$(basename "$f")"
+    done
+    apt_private=(-o "Dir::Etc::SourceList=$work/apt/sources.list"
+        -o "Dir::Etc::SourceParts=$work/apt/parts"
+        -o "Dir::State::Lists=$work/apt/lists"
+        -o "Dir::Cache::Archives=$work/apt/archives"
+        -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=")
+    apt-get -q "${apt_private[@]}" update >"$log.fetch" 2>&1 || fail "apt-get update" "$log.fetch"
+    (cd "$work" && apt-get -q "${apt_private[@]}" source "qt6-base=$version") \
+        >>"$log.fetch" 2>&1 || fail "apt-get source qt6-base=$version" "$log.fetch"
+    src="$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)"
+    [ -n "$src" ] || fail "unpacking the source" "$log.fetch"
+    touch "$work/.source-complete"
+fi
+
+# Qt's generated toolchain file chains to ours: keep a copy beside the result, so the cache
+# does not point into a work tree that may move.
+mkdir -p "$prefix.partial"
+cp "$root/cmake/mingw-w64.cmake" "$prefix.partial/veltrix-mingw-w64.cmake"
+
+stage "configuring (log: $log.configure)"
+rm -rf "$work/build"
+cmake -S "$src" -B "$work/build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$prefix.partial/veltrix-mingw-w64.cmake" \
+    -DVELTRIX_MINGW_SHARED_RUNTIME=ON \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DCMAKE_INSTALL_PREFIX="$prefix.partial" \
+    "${qt_options[@]}" >"$log.configure" 2>&1 || fail "configure" "$log.configure"
+
+stage "building with $jobs jobs (log: $log.build)"
+# A progress line every minute: Ninja's [done/total] counter, taken from its log.
+(while sleep 60; do
+    line="$(tr '\r' '\n' <"$log.build" 2>/dev/null | grep -o '^\[[0-9]*/[0-9]*\]' | tail -n1)"
+    [ -n "$line" ] && stage "building $line"
+done) &
+ticker=$!
+trap 'kill $ticker 2>/dev/null || true' EXIT
+cmake --build "$work/build" -j "$jobs" >"$log.build" 2>&1 || fail "build" "$log.build"
+kill $ticker 2>/dev/null || true
+
+stage "installing into $prefix"
+cmake --install "$work/build" >"$log.install" 2>&1 || fail "install" "$log.install"
+# The mingw runtime the Qt libraries were linked against, for deploying beside them.
+for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+    found="$($triple-g++-posix -print-file-name="$dll")"
+    [ -f "$found" ] || found="$(find /usr/lib/gcc/$triple /usr/$triple -name "$dll" -path '*posix*' 2>/dev/null | head -n1)"
+    [ -f "$found" ] || found="$(find /usr/$triple/lib -name "$dll" 2>/dev/null | head -n1)"
+    [ -f "$found" ] || fail "finding $dll" "$log.install"
+    cp "$found" "$prefix.partial/bin/"
+done
+# Qt's toolchain file names the copied one by its build-time path; point it at the final one.
+grep -rlI -- "$prefix.partial" "$prefix.partial" | xargs -r sed -i "s|$prefix.partial|$prefix|g"
+touch "$prefix.partial/.complete"
+mv "$prefix.partial" "$prefix"
+rm -rf "$work/build"
+stage "done: $prefix"
+echo "$prefix"
