@@ -118,6 +118,7 @@ struct Io {
     std::ostream& out;
     std::ostream& err;
     bool json = false;
+    bool answerStarted = false; // the JSON answer is on its way; no second object after it
 };
 
 // One human-readable line on standard error, with text from files made harmless.
@@ -510,13 +511,14 @@ void writeRunEnd(const RunResult& r, std::ostream& j) {
 // The elements of one JSON array, written as they come.
 class JsonArray {
 public:
-    JsonArray(std::ostream& out, const char* opening) : out_(out), opening_(opening) {}
+    JsonArray(Io& io, const char* opening) : io_(io), out_(io.out), opening_(opening) {}
     // Writes the opening once; the run's object starts only when the run has started, so
     // that a program the loader refuses is answered by the error object alone.
     void open() {
         if (opening_)
             out_ << opening_;
         opening_ = nullptr;
+        io_.answerStarted = true;
     }
     template <typename Element> void add(const Element& element) {
         open();
@@ -526,13 +528,17 @@ public:
     }
     void close() {
         open();
-        out_ << ']';
+        if (!closed_)
+            out_ << ']';
+        closed_ = true;
     }
 
 private:
+    Io& io_;
     std::ostream& out_;
     const char* opening_;
     bool first_ = true;
+    bool closed_ = false;
 };
 
 int run(const Arguments& a, Io& io) {
@@ -572,10 +578,14 @@ int run(const Arguments& a, Io& io) {
         if (!vcdFile)
             throw WriteFailed(*vcdPath);
     };
+    if (vcd) { // a file that takes nothing is refused before the run
+        vcdFile.flush();
+        vcdChecked();
+    }
 
     std::ostream& out = io.out;
-    JsonArray printed(out, "{\"printed\": [");
-    JsonArray traced(out, ", \"trace\": [");
+    JsonArray printed(io, "{\"printed\": [");
+    JsonArray traced(io, ", \"trace\": [");
     RunOutput output;
     if (io.json) {
         output.printed = [&](int value) { printed.add(value); };
@@ -610,6 +620,7 @@ int run(const Arguments& a, Io& io) {
             RunOutput printing;
             printing.printed = output.printed;
             Simulate(program.listing, untraced, printing);
+            printed.close();
             output.printed = nullptr;
         }
         result = Simulate(program.listing, options, output);
@@ -737,7 +748,10 @@ int monitor(const Arguments& a, Io& io) {
 }
 
 // With --json, an answer in JSON also when the command ends early.
-void writeJsonFailure(const Failure& f, std::ostream& out) {
+void writeJsonFailure(const Failure& f, Io& io) {
+    if (io.answerStarted)
+        return; // standard output holds part of the result; another object would break it
+    std::ostream& out = io.out;
     out << "{\"end\": " << JsonString(f.end) << ", \"message\": " << JsonString(f.message);
     if (!f.file.empty())
         out << ", \"file\": " << JsonString(f.file);
@@ -790,22 +804,22 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
         say(err, std::string(Name) + ": " + e.message);
         err << "Try '" << Name << " --help'.\n";
         if (io.json)
-            writeJsonFailure(e, out);
+            writeJsonFailure(e, io);
         code = e.code;
     } catch (const WriteFailed& e) {
         say(err, std::string(Name) + ": " + e.message);
         if (io.json && e.file != "standard output")
-            writeJsonFailure(e, out);
+            writeJsonFailure(e, io);
         return e.code;
     } catch (const Failure& e) {
         say(err, std::string(Name) + ": " + e.message);
         if (io.json)
-            writeJsonFailure(e, out);
+            writeJsonFailure(e, io);
         code = e.code;
     } catch (const std::exception& e) {
         say(err, std::string(Name) + ": " + MessageOf(e));
         if (io.json)
-            writeJsonFailure(Failure(ExitInternal, "internal error", MessageOf(e)), out);
+            writeJsonFailure(Failure(ExitInternal, "internal error", MessageOf(e)), io);
         code = ExitInternal;
     }
     // The answer itself must have been written too.
