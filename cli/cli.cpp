@@ -27,6 +27,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #ifndef _WIN32
@@ -689,14 +690,21 @@ void showReceived(const std::string& port, std::optional<double> forSeconds, Io&
             io.out.flush();
             throw Failure(ExitNoPort, "port", "the device of port " + port + " went away");
         }
-        shown.clear();
-        for (std::int32_t i = 0; i < n; ++i) {
-            const char c = block[static_cast<std::size_t>(i)];
-            if (!(c == '\n' && afterCr))
-                shown += c == '\r' ? '\n' : c;
-            afterCr = c == '\r';
+        if (n == 0)
+            continue;
+        const std::string_view got(block.data(), static_cast<std::size_t>(n));
+        if (got.find('\r') == std::string_view::npos && !(afterCr && got[0] == '\n')) {
+            io.out.write(got.data(), static_cast<std::streamsize>(got.size())); // most blocks
+        } else {
+            shown.clear();
+            for (const char c : got) {
+                if (!(c == '\n' && afterCr))
+                    shown += c == '\r' ? '\n' : c;
+                afterCr = c == '\r';
+            }
+            io.out.write(shown.data(), static_cast<std::streamsize>(shown.size()));
         }
-        io.out.write(shown.data(), static_cast<std::streamsize>(shown.size()));
+        afterCr = got.back() == '\r';
         io.out.flush();
         checkOut(io.out);
     }

@@ -332,6 +332,10 @@ std::int32_t ReadByte() {
 std::int32_t ReadAvailable(char* buffer, std::int32_t size, std::int32_t waitMs) {
     if (PortHandle < 0)
         return -1;
+    // A read first: while the board sends, it finds bytes and costs no poll.
+    ssize_t n = ::read(PortHandle, buffer, static_cast<std::size_t>(size));
+    if (n > 0)
+        return static_cast<std::int32_t>(n);
     pollfd p{PortHandle, POLLIN, 0};
     const int ready = poll(&p, 1, waitMs);
     if (ready < 0)
@@ -340,7 +344,7 @@ std::int32_t ReadAvailable(char* buffer, std::int32_t size, std::int32_t waitMs)
         return 0;
     if (deviceGone(p))
         return -1;
-    const ssize_t n = ::read(PortHandle, buffer, static_cast<std::size_t>(size));
+    n = ::read(PortHandle, buffer, static_cast<std::size_t>(size));
     if (n > 0)
         return static_cast<std::int32_t>(n);
     // Readable yet nothing to read: the other side hung up.
