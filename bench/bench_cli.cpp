@@ -100,38 +100,48 @@ double boardToReader(FakeBoard& board, std::size_t total) {
     return total / s / 1e6;
 }
 
-void monitorThroughput() {
+double catThroughput(std::size_t total) {
+    FakeBoard board;
+    const std::string command =
+        "stty raw -echo < " + board.devicePath() + " && exec cat " + board.devicePath();
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // cat has opened it
+    const double mbs = boardToReader(board, total);
+    waitpid(child, nullptr, 0);
+    return mbs;
+}
+
+double monitorThroughput(std::size_t total) {
+    FakePort port;
+    std::ofstream null("/dev/null", std::ios::binary);
+    std::thread reader([&] {
+        veltrix::cli::RunCommandLine({"monitor", "--port", "COM4:"}, null, null);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const double mbs = boardToReader(port.board, total);
+    reader.join();
+    return mbs;
+}
+
+// Rounds of each in turn, so that a busy moment of the machine hits both alike.
+void compareMonitorWithCat() {
     constexpr std::size_t Total = 64u << 20;
-    double cat = 0;
-    {
-        FakeBoard board;
-        const std::string command =
-            "stty raw -echo < " + board.devicePath() + " && exec cat " + board.devicePath();
-        const pid_t child = fork();
-        if (child == 0) {
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // cat has opened it
-        cat = boardToReader(board, Total);
-        waitpid(child, nullptr, 0);
+    std::vector<double> cat, monitor;
+    for (int round = 0; round < 5; ++round) {
+        cat.push_back(catThroughput(Total));
+        monitor.push_back(monitorThroughput(Total));
+        std::fprintf(stderr, "round %d: cat %.1f MB/s, monitor %.1f MB/s\n", round, cat.back(),
+                     monitor.back());
     }
-    double monitor = 0;
-    {
-        FakePort port;
-        std::ofstream null("/dev/null", std::ios::binary);
-        std::thread reader([&] {
-            veltrix::cli::RunCommandLine({"monitor", "--port", "COM4:"}, null, null);
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        monitor = boardToReader(port.board, Total);
-        reader.join();
-    }
-    bench::report("cli monitor: pseudo-terminal to stdout, MB/s", {monitor, "MB/s"},
-                  "cat of the device (goal: >= 0.9)", {cat, "MB/s"});
+    bench::report("cli monitor: pseudo-terminal to stdout, MB/s", {bench::median(monitor), "MB/s"},
+                  "cat of the device (goal: >= 0.9)", {bench::median(cat), "MB/s"});
 }
 
 } // namespace
@@ -162,5 +172,5 @@ int main() {
     std::remove(loopFile.c_str());
     std::remove(printFile.c_str());
 
-    monitorThroughput();
+    compareMonitorWithCat();
 }
