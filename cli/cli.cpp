@@ -302,9 +302,14 @@ std::string portText(const std::string& given) {
         std::error_code error;
         if (path.parent_path() != folder)
             path = fs::weakly_canonical(path, error); // a link such as /dev/serial/by-id/...
-        const std::string text = path.parent_path() == folder
-                                     ? veltrix::PortTextForSystemPort(path.filename().string())
-                                     : std::string();
+        std::string text = path.parent_path() == folder
+                               ? veltrix::PortTextForSystemPort(path.filename().string())
+                               : std::string();
+        // The text must lead back to this device, not to another of a similar name.
+        if (!text.empty() && veltrix::DevicePath(SerialLink::SplitPortSpec(text).deviceName,
+                                                 SerialLink::DeviceFolder()) !=
+                                 (fs::path(SerialLink::DeviceFolder()) / path.filename()).string())
+            text.clear();
         if (text.empty())
             throw UsageError("--port: " + given + " is no serial device of " +
                              SerialLink::DeviceFolder() +
@@ -712,7 +717,7 @@ void showReceived(const std::string& port, std::optional<double> forSeconds, Io&
 
 [[noreturn]] void portFailure(const std::string& port) {
     throw Failure(ExitNoPort, "port",
-                  "cannot open port " + port + ": " + SerialLink::OpenFailureReason());
+                  "port " + port + " cannot be opened: " + SerialLink::OpenFailureReason());
 }
 
 int upload(const Arguments& a, Io& io) {

@@ -420,6 +420,8 @@ private slots:
             << "options follow the command, as in: veltrix-cli run FILE --steps";
         QTest::newRow("a dash file without --")
             << QStringList{"run", "-dash.vtrx"} << 64 << "unknown option '-dash.vtrx' for run";
+        QTest::newRow("a device that is no serial port")
+            << QStringList{"monitor", "--port", "FOLDER/null"} << 64 << "/null is no serial device";
         QTest::newRow("a port path outside the device folder")
             << QStringList{"monitor", "--port", "/nowhere/ttyUSB0"} << 64
             << "--port: /nowhere/ttyUSB0 is no serial device";
@@ -441,10 +443,10 @@ private slots:
             << QStringList{"run", "BROKEN"} << 65 << ":2: \"$ZZ00\" is an invalid integer";
         QTest::newRow("broken line, upload") << QStringList{"upload", "BROKEN", "--port", "COM4:"}
                                              << 65 << ":2: \"$ZZ00\" is an invalid integer";
-        QTest::newRow("port that does not open")
-            << QStringList{"upload", good, "--port", "COM9:"} << 69 << "cannot open port COM9:: ";
+        QTest::newRow("port that does not open") << QStringList{"upload", good, "--port", "COM9:"}
+                                                 << 69 << "port COM9: cannot be opened: ";
         QTest::newRow("monitor port that does not open")
-            << QStringList{"monitor", "--port", "COM9:"} << 69 << "cannot open port COM9:: ";
+            << QStringList{"monitor", "--port", "COM9:"} << 69 << "port COM9: cannot be opened: ";
     }
     void badInput() {
         QFETCH(QStringList, args);
@@ -455,6 +457,7 @@ private slots:
         args.replaceInStrings("BROKEN", file("broken.vtrx", {"0x0105  A = 5", "0xZZ00  junk"}));
         args.replaceInStrings("MISSING", dir.filePath("missing.vtrx"));
         args.replaceInStrings("DIR", dir.path());
+        args.replaceInStrings("FOLDER", QString::fromStdString(port.folder()));
         args.replaceInStrings("LARGE", bytesFile("large.vtrx", std::string((1 << 20) + 1, ' ')));
         const Outcome r = cli(args);
         QCOMPARE(r.code, code);
