@@ -1,10 +1,17 @@
 #include "check.h"
 
 #include "program/editor.h"
+#include "program/errors.h"
 #include "program/program_file.h"
 #include "program/program_line.h"
 #include "simulator/loader.h"
 
+#include "program/parse_number.h"
+#include "program/text.h"
+
+#include <algorithm>
+#include <climits>
+#include <map>
 #include <stdexcept>
 
 namespace veltrix::cli {
@@ -41,18 +48,94 @@ std::string refusal(const std::string& line) {
         MemoryTextField edit8;
         LoadProgram(alone, edit8, machine);
     } catch (const std::runtime_error& e) {
-        return e.what();
+        return MessageOf(e);
     }
     try {
         Editor editor(alone);
         editor.LabelKorrektur();
     } catch (const std::runtime_error& e) {
-        return e.what();
+        return MessageOf(e);
     }
     return {};
 }
 
+// The label number a label or jump line names between its "L" and its last character.
+std::optional<std::int32_t> labelNumber(const std::string& line, std::size_t from) {
+    const std::size_t l = line.find('L', from);
+    if (l == std::string::npos)
+        return std::nullopt;
+    return TryStrToInt(dropLastChar(line.substr(l + 1)));
+}
+
+bool isRemarkLine(const std::string& line) {
+    const std::size_t text = line.find_first_not_of(' ');
+    return text != std::string::npos && line.compare(text, 4, "Rem ") == 0 &&
+           !carriesInstructionWord(line);
+}
+
+// Lines that load but will surely misbehave: jumps to labels no line defines, labels
+// defined twice, free text, and a program without instructions.
+std::vector<Finding> warnings(const Listing& opened, int firstLine,
+                              const std::vector<int>& numbers) {
+    std::vector<Finding> found;
+    const auto lineNumber = [&](int i) {
+        const std::size_t k = static_cast<std::size_t>(i - firstLine);
+        return k < numbers.size() ? numbers[k] : 0;
+    };
+    std::map<std::int32_t, int> defined; // label number -> file line
+    bool instructions = false;
+    for (int i = firstLine; i <= opened.lastProgramIndex(); ++i) {
+        const std::string line = opened.line(i);
+        if (isInstructionLine(line)) {
+            instructions = true;
+        } else if (isLabelLine(line)) {
+            const auto number = labelNumber(line, LineIndent.size());
+            if (!number)
+                continue; // an error already
+            const auto [first, isNew] = defined.emplace(*number, lineNumber(i));
+            if (!isNew)
+                found.push_back({lineNumber(i),
+                                 "label L" + std::to_string(*number) +
+                                     " is defined twice; the first is on line " +
+                                     std::to_string(first->second) + " and this one wins",
+                                 true});
+        } else if (!isRemarkLine(line) && line != StartMarker && line != EndMarker) {
+            found.push_back({lineNumber(i),
+                             carriesInstructionWord(line)
+                                 ? "\"" + line +
+                                       "\" is no instruction, label or remark, yet it takes an "
+                                       "address of its own and runs as nothing"
+                                 : "\"" + line + "\" is no instruction, label or remark",
+                             true});
+        }
+    }
+    for (int i = firstLine; i <= opened.lastProgramIndex(); ++i) {
+        const std::string line = opened.line(i);
+        bool jump = false;
+        try {
+            jump = isInstructionLine(line) && isCorrectedJumpLine(line);
+        } catch (const std::runtime_error&) {
+            continue; // an error already
+        }
+        const auto number = jump ? labelNumber(line, 0) : std::nullopt;
+        // A number outside the label table is an error already.
+        if (number && *number >= 0 && *number <= 255 && !defined.count(*number))
+            found.push_back(
+                {lineNumber(i),
+                 "jump to label L" + std::to_string(*number) + ", which no line defines", true});
+    }
+    if (!instructions)
+        found.push_back({0, "the program has no instructions", true});
+    return found;
+}
+
 } // namespace
+
+std::string MessageOf(const std::exception& e) {
+    if (const auto* conversion = dynamic_cast<const ConversionError*>(&e))
+        return conversion->message();
+    return e.what();
+}
 
 std::vector<Finding> CheckProgram(std::string_view fileText, const Listing& opened) {
     std::vector<Finding> findings;
@@ -76,10 +159,16 @@ std::vector<Finding> CheckProgram(std::string_view fileText, const Listing& open
         copy.assign(std::move(lines), opened.count() - 1);
         LoadProgram(copy, edit8, machine);
     } catch (const ProgramTooLongError& e) {
-        findings.push_back({0, e.what()});
+        findings.push_back({0, MessageOf(e)});
     } catch (const std::runtime_error&) {
         // a line already reported above
     }
+    for (Finding& w : warnings(opened, FirstFileLine, numbers))
+        findings.push_back(std::move(w));
+    // Line order, as compilers and grep report; the program as a whole last.
+    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
+        return (a.line == 0 ? INT_MAX : a.line) < (b.line == 0 ? INT_MAX : b.line);
+    });
     return findings;
 }
 

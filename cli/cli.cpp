@@ -2,25 +2,37 @@
 
 #include "check.h"
 #include "json.h"
+#include "printable.h"
 #include "simulate.h"
+#include "vcd.h"
 
 #include "device/device_link.h"
+#include "device/port_names.h"
 #include "device/serial_link.h"
 #include "program/editor.h"
 #include "program/errors.h"
-#include "program/parse_number.h"
 #include "program/program_file.h"
+#include "program/replace_file.h"
+#include "simulator/loader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <sstream>
-#include <thread>
+#include <string_view>
+#include <vector>
+
+#ifndef _WIN32
+#include "device/serial_link_posix.h"
+#endif
 
 #ifndef VELTRIX_VERSION
 #define VELTRIX_VERSION "unknown"
@@ -32,25 +44,33 @@ namespace {
 
 const char* const Name = "veltrix-cli";
 
-const char* const Usage = R"(Usage: veltrix-cli COMMAND [OPTIONS]
+const char* const Usage = R"(Usage: veltrix-cli COMMAND [OPTIONS] [--] [FILE...]
 
 Commands:
   run FILE       simulate the program without a window, without real-time waits
-  check FILE...  list the lines that cannot be loaded or sent, with their line numbers
+  check FILE...  list the lines that cannot be loaded or sent, with their line numbers,
+                 and warnings about lines that will surely misbehave
   upload FILE    send the program to the board, as Run or EEPROM in the window
   monitor        print what the board sends
 
+A FILE of - is standard input. Options follow the command; -- ends them.
+Numbers are decimal, or hexadecimal after 0x or $, or binary after 0b.
+
 Options of run:
   --steps N            stop after N instructions (default 1000000)
-  --input N            the value "Input A" reads, as typed in the input field
+  --input N            the value "Input A" reads, 0 to 255
   --pin BIT=high|low   check the High or Low box of pin BIT (0 to 7); repeatable
   --ad0 N, --ad1 N, --ad2 N
                        the analogue inputs, 0 to 255 (default 50)
   --trace              one line per instruction: address, listing line, registers
-  --json               one JSON object with the results instead of the text output
+  --json               one JSON object with the results instead of the text output;
+                       also for a refused command line, file or line
+  --vcd FILE           a Value Change Dump of pins, directions, PWM and registers
+                       over simulated time, for a waveform viewer
 
 Options of upload and monitor:
-  --port TEXT          the serial port as in the window, e.g. COM4: or USB0:
+  --port PORT          the serial port: COM4: or USB0: as in the window, or a device
+                       such as /dev/ttyUSB0 or \\.\COM12
   --board NAME         Pico (default), Nano or Tiny
   --eeprom             upload: store the program in the board's EEPROM
   --monitor SECONDS    upload: then print what the board sends for SECONDS
@@ -61,13 +81,57 @@ Options of upload and monitor:
 Results go to standard output, messages and summaries to standard error.
 Exit codes: 0 done, 1 program error, 2 step limit reached, 64 usage,
 65 a program line that cannot be read, 66 a file that cannot be read,
-69 a port that cannot be opened.
+69 a port that cannot be opened or that went away, 70 an internal error,
+74 a failed write (standard output or the --vcd file).
 )";
 
-class UsageError : public std::runtime_error {
+// What ends a command early: its exit code, and what the JSON answer says about it.
+class Failure : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    Failure(int code, const char* end, const std::string& message, std::string file = {},
+            int line = 0)
+        : std::runtime_error(message), code(code), end(end), message(message),
+          file(std::move(file)), line(line) {}
+    int code;
+    const char* end;
+    std::string message; // whole, where what() would end at a zero byte
+    std::string file;    // where there is one
+    int line;
 };
+
+class UsageError : public Failure {
+public:
+    explicit UsageError(const std::string& message) : Failure(ExitUsage, "usage", message) {}
+};
+
+// A write that did not reach its file: standard output or the --vcd file.
+class WriteFailed : public Failure {
+public:
+    explicit WriteFailed(const std::string& what, int error = errno)
+        : Failure(ExitWriteFailed, "unwritable file",
+                  "cannot write " + what + (error ? ": " + systemReason(error) : std::string()),
+                  what) {}
+};
+
+// The streams of one command, and whether it answers in JSON.
+struct Io {
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+    bool json = false;
+    bool answerStarted = false; // the JSON answer is on its way; no second object after it
+};
+
+// One human-readable line on standard error, with text from files made harmless.
+void say(std::ostream& err, const std::string& line) {
+    err << Printable(line) << '\n';
+}
+
+// Standard output must have taken everything written so far (checked on each flush).
+void checkOut(std::ostream& out) {
+    if (!out)
+        throw WriteFailed("standard output");
+}
 
 // Options of each command, and whether they take a value.
 const std::map<std::string, std::map<std::string, bool>> CommandOptions = {
@@ -79,7 +143,8 @@ const std::map<std::string, std::map<std::string, bool>> CommandOptions = {
       {"--ad1", true},
       {"--ad2", true},
       {"--trace", false},
-      {"--json", false}}},
+      {"--json", false},
+      {"--vcd", true}}},
     {"check", {}},
     {"upload", {{"--port", true}, {"--board", true}, {"--eeprom", false}, {"--monitor", true}}},
     {"monitor", {{"--port", true}, {"--board", true}, {"--seconds", true}}},
@@ -111,11 +176,21 @@ Arguments parse(const std::vector<std::string>& args) {
         throw UsageError("no command given");
     a.command = args[0];
     const auto known = CommandOptions.find(a.command);
-    if (known == CommandOptions.end())
+    if (known == CommandOptions.end()) {
+        if (a.command.size() > 1 && a.command[0] == '-')
+            throw UsageError("unknown command '" + a.command +
+                             "'; options follow the command, as in: veltrix-cli run FILE " +
+                             a.command);
         throw UsageError("unknown command '" + a.command + "'");
+    }
+    bool optionsEnded = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg.size() < 2 || arg[0] != '-') {
+        if (arg == "--" && !optionsEnded) {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             a.files.push_back(arg);
             continue;
         }
@@ -146,25 +221,51 @@ Arguments parse(const std::vector<std::string>& args) {
     return a;
 }
 
-// A whole decimal number in [minimum, maximum].
-std::uint64_t wholeNumber(const std::string& option, const std::string& text, std::uint64_t minimum,
-                          std::uint64_t maximum) {
+// The forms every number option takes: decimal, hexadecimal after 0x or $, binary after 0b.
+std::optional<std::uint64_t> numberOf(const std::string& text) {
+    std::string digits = text;
+    unsigned base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        base = 16, digits = text.substr(2);
+    else if (text.size() > 1 && text[0] == '$')
+        base = 16, digits = text.substr(1);
+    else if (text.size() > 2 && text[0] == '0' && (text[1] == 'b' || text[1] == 'B'))
+        base = 2, digits = text.substr(2);
+    if (digits.empty())
+        return std::nullopt;
     std::uint64_t value = 0;
-    bool ok = !text.empty() && text.size() <= 19;
-    for (const char c : text)
-        ok = ok && c >= '0' && c <= '9';
-    if (ok)
-        value = std::stoull(text);
-    if (!ok || value < minimum || value > maximum)
-        throw UsageError(option + " needs a whole number from " + std::to_string(minimum) + " to " +
-                         std::to_string(maximum) + ", not '" + text + "'");
+    for (const char c : digits) {
+        const unsigned digit = c >= '0' && c <= '9'   ? unsigned(c - '0')
+                               : c >= 'a' && c <= 'f' ? unsigned(c - 'a' + 10)
+                               : c >= 'A' && c <= 'F' ? unsigned(c - 'A' + 10)
+                                                      : 99;
+        if (digit >= base || value > (UINT64_MAX - digit) / base)
+            return std::nullopt;
+        value = value * base + digit;
+    }
     return value;
 }
 
+// A whole number in [minimum, maximum].
+std::uint64_t wholeNumber(const std::string& option, const std::string& text, std::uint64_t minimum,
+                          std::uint64_t maximum) {
+    const auto value = numberOf(text);
+    if (!value || *value < minimum || *value > maximum)
+        throw UsageError(option + " needs a whole number from " + std::to_string(minimum) + " to " +
+                         std::to_string(maximum) + ", not '" + text + "'");
+    return *value;
+}
+
+// Seconds: a whole number in any of its forms, or a decimal fraction such as 0.5.
 double seconds(const std::string& option, const std::string& text) {
+    constexpr double Most = 1e6;
+    if (const auto whole = numberOf(text); whole && *whole <= Most)
+        return static_cast<double>(*whole);
+    const bool decimal =
+        !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos;
     char* end = nullptr;
-    const double value = text.empty() ? -1 : std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(value) || value < 0 || value > 1e6)
+    const double value = decimal ? std::strtod(text.c_str(), &end) : -1;
+    if (!decimal || *end != '\0' || !std::isfinite(value) || value < 0 || value > Most)
         throw UsageError(option + " needs a number of seconds, not '" + text + "'");
     return value;
 }
@@ -185,12 +286,50 @@ struct Connection {
     std::optional<double> seconds; // for ever when empty
 };
 
+// The port text for what users of other tools type as well: a device path such as
+// /dev/ttyUSB0 or \\.\COM12, or a name without its colon.
+std::string portText(const std::string& given) {
+    if (given.back() == ':')
+        return given;
+    std::string name = given;
+    if (name.rfind(SerialLink::DevicePrefix, 0) == 0)
+        name = name.substr(std::strlen(SerialLink::DevicePrefix));
+#ifndef _WIN32
+    if (name.find('/') != std::string::npos) {
+        namespace fs = std::filesystem;
+        const fs::path folder = fs::path(SerialLink::DeviceFolder()).lexically_normal();
+        fs::path path = fs::path(name).lexically_normal();
+        std::error_code error;
+        if (path.parent_path() != folder)
+            path = fs::weakly_canonical(path, error); // a link such as /dev/serial/by-id/...
+        std::string text = path.parent_path() == folder
+                               ? veltrix::PortTextForSystemPort(path.filename().string())
+                               : std::string();
+        // The text must lead back to this device, not to another of a similar name.
+        if (!text.empty() && veltrix::DevicePath(SerialLink::SplitPortSpec(text).deviceName,
+                                                 SerialLink::DeviceFolder()) !=
+                                 (fs::path(SerialLink::DeviceFolder()) / path.filename()).string())
+            text.clear();
+        if (text.empty())
+            throw UsageError("--port: " + given + " is no serial device of " +
+                             SerialLink::DeviceFolder() +
+                             " that this program can name; give its port text, e.g. USB0:");
+        return text;
+    }
+#endif
+    if (name.find_first_of("\\/") != std::string::npos)
+        throw UsageError("--port: " + given + " names no serial port; give e.g. COM4:");
+    const std::string text = veltrix::PortTextForSystemPort(name);
+    return text.empty() ? name + ":" : text;
+}
+
 Connection connection(const Arguments& a, const std::string& secondsOption) {
     Connection c;
     const auto port = a.last("--port");
     if (!port || port->empty())
-        throw UsageError(a.command + " needs --port TEXT, e.g. --port COM4:");
-    c.port = *port;
+        throw UsageError(a.command +
+                         " needs --port TEXT, e.g. --port COM4: or --port /dev/ttyUSB0");
+    c.port = portText(*port);
     c.board = a.last("--board").value_or("Pico");
     if (c.board != "Pico" && c.board != "Nano" && c.board != "Tiny")
         throw UsageError("--board needs Pico, Nano or Tiny, not '" + c.board + "'");
@@ -205,66 +344,151 @@ std::string seconds3(std::uint64_t ms) {
            " s";
 }
 
+// A program file holds at most 256 instructions and their labels and remarks; anything
+// much larger (/dev/zero, a disk image given by mistake) is refused before it fills memory.
+constexpr std::size_t MaxProgramBytes = 1 << 20;
+
+// How a FILE is named in messages: "-" is standard input.
+std::string shownName(const std::string& path) {
+    return path == "-" ? "(standard input)" : path;
+}
+
+[[noreturn]] void unreadable(const std::string& path, const std::string& message) {
+    throw Failure(ExitBadFile, "unreadable file", message, shownName(path));
+}
+
+// The whole of a FILE, read once, so that a FIFO or standard input works like a file.
+std::string readInput(const std::string& path, std::istream& standardInput) {
+    const std::string name = "The file \"" + shownName(path) + "\"";
+    std::ifstream file;
+    std::istream* in = &standardInput;
+    if (path != "-") {
+        namespace fs = std::filesystem;
+        const fs::path file_path = fs::u8path(path);
+        std::error_code ignored;
+        errno = 0;
+        // Some systems open a folder for reading and only fail on the first read.
+        if (fs::is_directory(file_path, ignored))
+            unreadable(path, name + " cannot be opened: it is a folder.");
+        file.open(file_path, std::ios::binary);
+        if (!file.is_open()) {
+            const int error = errno;
+            unreadable(path, name + " cannot be opened" +
+                                 (error ? ": " + systemReason(error) : std::string()) + ".");
+        }
+        in = &file;
+    }
+    std::string text;
+    char block[1 << 16];
+    while (in->read(block, sizeof block) || in->gcount() > 0) {
+        text.append(block, static_cast<std::size_t>(in->gcount()));
+        if (text.size() > MaxProgramBytes)
+            unreadable(path, name + " is larger than " + std::to_string(MaxProgramBytes >> 20) +
+                                 " MB, far more than a program of 256 instructions; it is no "
+                                 "program file.");
+    }
+    if (in->bad())
+        unreadable(path, name + " could not be read to its end.");
+    return text;
+}
+
 // A program file read and corrected as Open does.
 struct Program {
     VectorListing listing;
     Editor editor{listing};
     std::vector<Finding> findings;
+    bool hasErrors() const {
+        return std::any_of(findings.begin(), findings.end(),
+                           [](const Finding& f) { return !f.warning; });
+    }
 };
 
-// 0 when the file was read and every line can be loaded and sent.
-int openProgram(const std::string& path, Program& program, std::ostream& err) {
+// Reads and checks `path`; a Failure when it cannot be read.
+void openProgram(const std::string& path, Program& program, std::istream& standardInput) {
+    const std::string text = readInput(path, standardInput);
     program.editor.setUp();
     bool corrected = true;
     std::string correctionMessage;
     try {
-        OpenProgram(program.editor, path);
-    } catch (const FileError& e) {
-        err << Name << ": " << e.what() << '\n';
-        return ExitBadFile;
+        std::istringstream in(text);
+        readProgram(program.editor, in, shownName(path));
     } catch (const std::runtime_error& e) {
         corrected = false; // the lines are in; a label or jump line could not be read
-        correctionMessage = e.what();
+        correctionMessage = MessageOf(e);
     }
-    std::ifstream in(std::filesystem::u8path(path), std::ios::binary); // named as Open names it
-    std::ostringstream text;
-    text << in.rdbuf();
-    program.findings = CheckProgram(text.str(), program.listing);
-    if (!corrected && program.findings.empty())
-        program.findings.push_back({0, correctionMessage});
-    return program.findings.empty() ? ExitDone : ExitBadLine;
+    program.findings = CheckProgram(text, program.listing);
+    if (!corrected && !program.hasErrors())
+        program.findings.insert(program.findings.begin(), {0, correctionMessage});
+}
+
+std::string findingLine(const std::string& path, const Finding& f) {
+    return shownName(path) + ':' + (f.line > 0 ? std::to_string(f.line) + ":" : std::string()) +
+           (f.warning ? " warning: " : " ") + f.message;
 }
 
 void printFindings(const std::string& path, const std::vector<Finding>& findings,
                    std::ostream& to) {
     for (const Finding& f : findings)
-        to << path << ':' << (f.line > 0 ? std::to_string(f.line) + ":" : std::string()) << ' '
-           << f.message << '\n';
+        to << Printable(findingLine(path, f)) << '\n';
+}
+
+// The program of run and upload: every finding on standard error, and the first error
+// ends the command.
+void openSoundProgram(const std::string& path, Program& program, Io& io) {
+    openProgram(path, program, io.in);
+    if (!program.hasErrors())
+        return;
+    printFindings(path, program.findings, io.err);
+    const auto first = std::find_if(program.findings.begin(), program.findings.end(),
+                                    [](const Finding& f) { return !f.warning; });
+    throw Failure(ExitBadLine, "unreadable line", findingLine(path, *first), shownName(path),
+                  first->line);
 }
 
 // Every file is checked; the worst result decides: a file that cannot be read, then a
-// line that cannot be read.
-int check(const Arguments& a, std::ostream& out, std::ostream& err) {
+// line that cannot be read. Warnings leave the result alone.
+int check(const Arguments& a, Io& io) {
     int worst = ExitDone;
     for (const std::string& path : a.files) {
         Program program;
-        const int code = openProgram(path, program, err);
-        if (code != ExitBadFile)
-            printFindings(path, program.findings, out);
-        worst = std::max(worst, code); // 66 over 65 over 0
+        try {
+            openProgram(path, program, io.in);
+        } catch (const Failure& e) { // the file cannot be read; the others are checked
+            say(io.err, std::string(Name) + ": " + e.message);
+            worst = e.code;
+            continue;
+        }
+        printFindings(path, program.findings, io.out);
+        checkOut(io.out);
+        if (program.hasErrors())
+            worst = std::max<int>(worst, ExitBadLine); // 66 over 65 over 0
     }
+    io.out.flush();
+    checkOut(io.out);
     return worst;
 }
 
-std::string runJson(const RunResult& r, const std::vector<std::string>& trace) {
+// A stable English name of a program error, beside the simulator's own message.
+const char* programErrorKey(const std::string& message) {
+    if (message == ProgramErrorMessage)
+        return "line outside the program";
+    if (message == DivisionByZeroMessage)
+        return "division by zero";
+    if (message == NoProgramMessage)
+        return "no instructions";
+    return "program error";
+}
+
+// The keys of the run's JSON object that are known only at its end.
+void writeRunEnd(const RunResult& r, std::ostream& j) {
     const Machine& m = r.machine;
-    std::ostringstream j;
     const char* end = r.end == RunEnd::End         ? "end"
                       : r.end == RunEnd::StepLimit ? "step limit"
                                                    : "program error";
-    j << "{\"end\": " << JsonString(end);
+    j << ", \"end\": " << JsonString(end);
     if (r.end == RunEnd::ProgramError)
-        j << ", \"message\": " << JsonString(r.message);
+        j << ", \"error\": " << JsonString(programErrorKey(r.message))
+          << ", \"message\": " << JsonString(r.message);
     j << ", \"steps\": " << r.steps << ", \"time_ms\": " << r.timeMs;
     j << ", \"registers\": {\"A\": " << int(m.RegA) << ", \"B\": " << int(m.RegB)
       << ", \"C\": " << int(m.RegC) << ", \"D\": " << int(m.RegD)
@@ -287,23 +511,45 @@ std::string runJson(const RunResult& r, const std::vector<std::string>& trace) {
           << ", \"value\": " << int(m.DataMemory[address]) << "}";
         first = false;
     }
-    j << "], \"printed\": [";
-    for (std::size_t i = 0; i < r.printed.size(); ++i)
-        j << (i ? ", " : "") << r.printed[i];
-    j << "]";
-    if (!trace.empty()) {
-        j << ", \"trace\": [";
-        for (std::size_t i = 0; i < trace.size(); ++i)
-            j << (i ? ", " : "") << trace[i];
-        j << "]";
-    }
-    j << "}";
-    return j.str();
+    j << "]}\n";
 }
 
-int run(const Arguments& a, std::ostream& out, std::ostream& err) {
+// The elements of one JSON array, written as they come.
+class JsonArray {
+public:
+    JsonArray(Io& io, const char* opening) : io_(io), out_(io.out), opening_(opening) {}
+    // Writes the opening once; the run's object starts only when the run has started, so
+    // that a program the loader refuses is answered by the error object alone.
+    void open() {
+        if (opening_)
+            out_ << opening_;
+        opening_ = nullptr;
+        io_.answerStarted = true;
+    }
+    template <typename Element> void add(const Element& element) {
+        open();
+        out_ << (first_ ? "" : ", ") << element;
+        first_ = false;
+        checkOut(out_);
+    }
+    void close() {
+        open();
+        if (!closed_)
+            out_ << ']';
+        closed_ = true;
+    }
+
+private:
+    Io& io_;
+    std::ostream& out_;
+    const char* opening_;
+    bool first_ = true;
+    bool closed_ = false;
+};
+
+int run(const Arguments& a, Io& io) {
     RunOptions options;
-    const bool json = a.has("--json");
+    std::optional<std::string> vcdPath;
     for (const auto& [name, value] : a.options) {
         if (name == "--steps")
             options.stepLimit = wholeNumber(name, value, 0, 1000000000000ULL);
@@ -313,116 +559,174 @@ int run(const Arguments& a, std::ostream& out, std::ostream& err) {
             options.analog[name[4] - '0'] = static_cast<int>(wholeNumber(name, value, 0, 255));
         else if (name == "--trace")
             options.trace = true;
-        else if (name == "--input") {
-            try {
-                options.input = static_cast<std::uint8_t>(ParseNumber(value) & 0xFF);
-            } catch (const ConversionError& e) {
-                throw UsageError(std::string("--input: ") + e.what());
-            }
-        }
+        else if (name == "--input")
+            options.input = static_cast<std::uint8_t>(wholeNumber(name, value, 0, 255));
+        else if (name == "--vcd")
+            vcdPath = value;
     }
 
+    const std::string& path = a.files[0];
     Program program;
-    if (const int code = openProgram(a.files[0], program, err); code != ExitDone) {
-        printFindings(a.files[0], program.findings, err);
-        return code;
+    openSoundProgram(path, program, io);
+
+    std::ofstream vcdFile;
+    std::optional<VcdWriter> vcd;
+    if (vcdPath) {
+        if (vcdPath->empty())
+            throw UsageError("--vcd needs a FILE");
+        errno = 0;
+        vcdFile.open(std::filesystem::u8path(*vcdPath), std::ios::binary | std::ios::trunc);
+        if (!vcdFile)
+            throw WriteFailed(*vcdPath);
+        vcd.emplace(vcdFile, std::string(Name) + " " + VELTRIX_VERSION);
+    }
+    const auto vcdChecked = [&] {
+        if (!vcdFile)
+            throw WriteFailed(*vcdPath);
+    };
+    if (vcd) { // a file that takes nothing is refused before the run
+        vcdFile.flush();
+        vcdChecked();
     }
 
-    std::vector<std::string> trace;
+    std::ostream& out = io.out;
+    JsonArray printed(io, "{\"printed\": [");
+    JsonArray traced(io, ", \"trace\": [");
     RunOutput output;
-    if (json) {
+    if (io.json) {
+        output.printed = [&](int value) { printed.add(value); };
         output.trace = [&](int address, const std::string& line, const std::string& status) {
-            trace.push_back("{\"address\": " + std::to_string(address) + ", \"line\": " +
-                            JsonString(line) + ", \"status\": " + JsonString(status) + "}");
+            traced.add("{\"address\": " + std::to_string(address) + ", \"line\": " +
+                       JsonString(line) + ", \"status\": " + JsonString(status) + "}");
         };
     } else {
-        output.printed = [&](int value) { out << value << '\n'; };
+        output.printed = [&](int value) {
+            out << value << '\n';
+            checkOut(out);
+        };
         output.trace = [&](int address, const std::string& line, const std::string& status) {
-            out << address << '\t' << line << '\t' << status << '\n';
+            out << address << '\t' << Printable(line) << '\t' << status << '\n';
+            checkOut(out);
         };
     }
+    if (vcd)
+        output.panel = [&](std::uint64_t timeMs, const PanelState& state) {
+            vcd->add(timeMs, state);
+            vcdChecked();
+        };
 
     RunResult result;
     try {
+        if (io.json && options.trace) {
+            // The object holds the printed values before the trace, yet the run makes them
+            // together: a first run without the trace writes the printed values, and the
+            // same run again (it is deterministic) the trace. Nothing is kept in between.
+            RunOptions untraced = options;
+            untraced.trace = false;
+            RunOutput printing;
+            printing.printed = output.printed;
+            Simulate(program.listing, untraced, printing);
+            printed.close();
+            output.printed = nullptr;
+        }
         result = Simulate(program.listing, options, output);
-    } catch (const std::runtime_error& e) { // the loader refused what the check let through
-        err << a.files[0] << ": " << e.what() << '\n';
-        return ExitBadLine;
+    } catch (const ConversionError& e) { // the loader refused what the check let through
+        throw Failure(ExitBadLine, "unreadable line", shownName(path) + ": " + e.message(),
+                      shownName(path));
+    } catch (const ProgramTooLongError& e) {
+        throw Failure(ExitBadLine, "unreadable line", shownName(path) + ": " + e.what(),
+                      shownName(path));
     }
 
-    if (json)
-        out << runJson(result, trace) << '\n';
+    if (vcd) {
+        vcd->finish(result.timeMs);
+        vcdFile.flush();
+        vcdChecked();
+    }
+    if (io.json) {
+        printed.close();
+        if (options.trace)
+            traced.close();
+        writeRunEnd(result, out);
+    }
     out.flush();
+    checkOut(out);
     const std::string ran =
         std::to_string(result.steps) + " steps, " + seconds3(result.timeMs) + " simulated";
     switch (result.end) {
     case RunEnd::End:
-        err << "End after " << ran << '\n';
+        io.err << "End after " << ran << '\n';
         break;
     case RunEnd::StepLimit:
-        err << "Step limit reached: " << ran << '\n';
+        io.err << "Step limit reached: " << ran << '\n';
         break;
     case RunEnd::ProgramError:
-        err << result.message << " (after " << ran << ")\n";
+        io.err << result.message << " (after " << ran << ")\n";
         break;
     }
-    err << StatusLine(result.machine) << '\n';
+    io.err << StatusLine(result.machine) << '\n';
     return result.end == RunEnd::End         ? ExitDone
            : result.end == RunEnd::StepLimit ? ExitStepLimit
                                              : ExitProgramError;
 }
 
-// Edit8 during the receive poll: what the board sends, with its CR as a line end.
-class Terminal : public TextField {
-public:
-    explicit Terminal(std::ostream& out) : out_(out) {}
-    bool streaming = false;
-
-    std::string text() const override { return text_; }
-    void setText(const std::string& text) override { text_ = text; }
-    void append(const std::string& more) override {
-        text_ += more;
-        if (!streaming)
-            return;
-        // The poll shows a CR as a blank and the CR; a terminal wants a line end.
-        std::string shown = more;
-        for (std::size_t at = shown.find(" \r"); at != std::string::npos;
-             at = shown.find(" \r", at + 1))
-            shown.replace(at, 2, "\n");
-        out_ << shown;
-        out_.flush();
+// Shows what the board sends, for `forSeconds` (for ever when empty): the bytes as they
+// came, with the board's CR (and a LF right after it) as one line end. Ends with a
+// Failure when the device goes away.
+void showReceived(const std::string& port, std::optional<double> forSeconds, Io& io) {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(forSeconds.value_or(0)));
+    std::vector<char> block(1 << 16);
+    std::string shown;
+    bool afterCr = false;
+    for (;;) {
+        int waitMs = 100;
+        if (forSeconds) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (left <= 0)
+                return;
+            waitMs = static_cast<int>(std::min<long long>(left, waitMs));
+        }
+        const std::int32_t n = SerialLink::ReadAvailable(
+            block.data(), static_cast<std::int32_t>(block.size()), waitMs);
+        if (n < 0) {
+            io.out.flush();
+            throw Failure(ExitNoPort, "port", "the device of port " + port + " went away");
+        }
+        if (n == 0)
+            continue;
+        const std::string_view got(block.data(), static_cast<std::size_t>(n));
+        if (got.find('\r') == std::string_view::npos && !(afterCr && got[0] == '\n')) {
+            io.out.write(got.data(), static_cast<std::streamsize>(got.size())); // most blocks
+        } else {
+            shown.clear();
+            for (const char c : got) {
+                if (!(c == '\n' && afterCr))
+                    shown += c == '\r' ? '\n' : c;
+                afterCr = c == '\r';
+            }
+            io.out.write(shown.data(), static_cast<std::streamsize>(shown.size()));
+        }
+        afterCr = got.back() == '\r';
+        io.out.flush();
+        checkOut(io.out);
     }
-
-private:
-    std::ostream& out_;
-    std::string text_;
-};
-
-// The main window's 10 ms poll, for `forSeconds` (for ever when empty).
-void poll(DeviceLink& link, std::optional<double> forSeconds) {
-    const auto end =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(forSeconds.value_or(0));
-    do {
-        link.Timer1Timer();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    } while (!forSeconds || std::chrono::steady_clock::now() < end);
 }
 
-int portError(std::ostream& err) {
-    err << Name << ": COM error: " << SerialLink::OpenFailureReason() << '\n';
-    return ExitNoPort;
+[[noreturn]] void portFailure(const std::string& port) {
+    throw Failure(ExitNoPort, "port",
+                  "port " + port + " cannot be opened: " + SerialLink::OpenFailureReason());
 }
 
-int upload(const Arguments& a, std::ostream& out, std::ostream& err) {
+int upload(const Arguments& a, Io& io) {
     const Connection c = connection(a, "--monitor");
 
     Program program;
-    if (const int code = openProgram(a.files[0], program, err); code != ExitDone) {
-        printFindings(a.files[0], program.findings, err);
-        return code;
-    }
+    openSoundProgram(a.files[0], program, io);
 
-    Terminal edit8(out);
+    MemoryTextField edit8;
     DeviceLink link(program.listing, edit8);
     SerialLink::StartTimeBase();
     link.PortName = c.port;
@@ -430,36 +734,64 @@ int upload(const Arguments& a, std::ostream& out, std::ostream& err) {
     link.PortSpec = c.port + LineSettings;
     link.TransferProgram(a.has("--eeprom") ? EepromParameters : RunParameters);
     if (link.PortOk == 0)
-        return portError(err);
-    out << edit8.text() << std::endl;
+        portFailure(c.port);
+    io.out << edit8.text() << std::endl;
+    checkOut(io.out);
     if (c.seconds) {
-        edit8.streaming = true;
-        poll(link, c.seconds);
+        link.FlushIfPending();
+        showReceived(c.port, c.seconds, io);
     }
     SerialLink::ClosePort();
     return ExitDone;
 }
 
-int monitor(const Arguments& a, std::ostream& out, std::ostream& err) {
+int monitor(const Arguments& a, Io& io) {
     const Connection c = connection(a, "--seconds");
 
-    Terminal edit8(out);
+    MemoryTextField edit8;
     VectorListing none;
     DeviceLink link(none, edit8);
     link.PortName = c.port;
     link.OpenAtStart(c.board);
     if (link.PortOk == 0)
-        return portError(err);
-    edit8.streaming = true;
-    poll(link, c.seconds);
+        portFailure(c.port);
+    showReceived(c.port, c.seconds, io);
     SerialLink::ClosePort();
     return ExitDone;
 }
 
+// With --json, an answer in JSON also when the command ends early.
+void writeJsonFailure(const Failure& f, Io& io) {
+    if (io.answerStarted)
+        return; // standard output holds part of the result; another object would break it
+    std::ostream& out = io.out;
+    out << "{\"end\": " << JsonString(f.end) << ", \"message\": " << JsonString(f.message);
+    if (!f.file.empty())
+        out << ", \"file\": " << JsonString(f.file);
+    if (f.line > 0)
+        out << ", \"line\": " << f.line;
+    out << "}\n";
+    out.flush();
+}
+
+// --json before a "--" asks for JSON, whatever else is wrong with the command line.
+bool wantsJson(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        if (arg == "--")
+            return false;
+        if (arg == "--json")
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
-int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                   std::ostream& err) {
     for (const std::string& arg : args) {
+        if (arg == "--")
+            break; // a file named -h
         if (arg == "--help" || arg == "-h") {
             out << Usage;
             return ExitDone;
@@ -469,25 +801,50 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             return ExitDone;
         }
     }
+    SerialLink::SetCommandLineWording(true);
+    Io io{in, out, err, wantsJson(args)};
+    int code = ExitInternal;
     try {
         const Arguments a = parse(args);
         if (a.command == "run")
-            return run(a, out, err);
+            return run(a, io);
         if (a.command == "check")
-            return check(a, out, err);
+            return check(a, io);
         if (a.command == "upload")
-            return upload(a, out, err);
-        return monitor(a, out, err);
+            return upload(a, io);
+        return monitor(a, io);
     } catch (const UsageError& e) {
-        err << Name << ": " << e.what() << "\nTry '" << Name << " --help'.\n";
-        return ExitUsage;
-    } catch (const FileError& e) {
-        err << Name << ": " << e.what() << '\n';
-        return ExitBadFile;
+        say(err, std::string(Name) + ": " + e.message);
+        err << "Try '" << Name << " --help'.\n";
+        if (io.json)
+            writeJsonFailure(e, io);
+        code = e.code;
+    } catch (const WriteFailed& e) {
+        say(err, std::string(Name) + ": " + e.message);
+        if (io.json && e.file != "standard output")
+            writeJsonFailure(e, io);
+        return e.code;
+    } catch (const Failure& e) {
+        say(err, std::string(Name) + ": " + e.message);
+        if (io.json)
+            writeJsonFailure(e, io);
+        code = e.code;
     } catch (const std::exception& e) {
-        err << Name << ": " << e.what() << '\n';
-        return ExitInternal;
+        say(err, std::string(Name) + ": " + MessageOf(e));
+        if (io.json)
+            writeJsonFailure(Failure(ExitInternal, "internal error", MessageOf(e)), io);
+        code = ExitInternal;
     }
+    // The answer itself must have been written too.
+    if (!out) {
+        say(err, std::string(Name) + ": " + WriteFailed("standard output").message);
+        return ExitWriteFailed;
+    }
+    return code;
+}
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return RunCommandLine(args, std::cin, out, err);
 }
 
 } // namespace veltrix::cli

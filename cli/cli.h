@@ -1,6 +1,7 @@
 #pragma once
 // veltrix-cli: run, check, upload and monitor without a window.
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,9 +17,14 @@ enum ExitCode {
     ExitBadFile = 66,
     ExitNoPort = 69,
     ExitInternal = 70,
+    ExitWriteFailed = 74,
 };
 
-// `args` without the program name. Results go to `out`, messages and summaries to `err`.
+// `args` without the program name. A FILE of "-" is read from `in`. Results go to `out`,
+// messages and summaries to `err`.
+int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                   std::ostream& err);
+// The same with standard input as `in`.
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace veltrix::cli

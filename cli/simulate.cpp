@@ -11,6 +11,10 @@ namespace {
 
 constexpr std::uint64_t TickMs = 100;
 
+PanelState panelState(const Machine& m, const HeadlessView& view) {
+    return {m.PortPins, m.PortDir, view.bars[1], view.bars[2], {m.RegA, m.RegB, m.RegC, m.RegD}};
+}
+
 } // namespace
 
 RunResult Simulate(Listing& listing, const RunOptions& options, const RunOutput& output) {
@@ -36,6 +40,8 @@ RunResult Simulate(Listing& listing, const RunOptions& options, const RunOutput&
     }
 
     RunResult result;
+    if (output.panel)
+        output.panel(0, panelState(m, view));
     while (view.timer1On && !view.halted) {
         if (result.steps >= options.stepLimit)
             break;
@@ -52,15 +58,18 @@ RunResult Simulate(Listing& listing, const RunOptions& options, const RunOutput&
                          view.label8);
         }
         if (opcode == Opcode::Print) {
-            result.printed.push_back(m.RegA);
             if (output.printed)
                 output.printed(m.RegA);
         } else if (opcode == Opcode::StoreIndexed) {
             result.written[m.LastDataAddress] = true;
         }
+        if (output.panel)
+            output.panel(result.timeMs, panelState(m, view));
         if (view.timer2On) {
             result.timeMs += static_cast<std::uint64_t>(view.timer2Interval);
             sim.Timer2Timer();
+            if (output.panel)
+                output.panel(result.timeMs, panelState(m, view));
         }
     }
 

@@ -39,13 +39,23 @@ struct RunResult {
     Machine machine;
     PortDisplay port;
     int pwm1 = 0, pwm2 = 0;
-    std::vector<int> printed;
     std::array<bool, 256> written{}; // data-memory cells written by the run
 };
 
+// What the panel shows at one moment of simulated time.
+struct PanelState {
+    std::uint8_t pins = 0; // PortPins, bit 0 = pin 0
+    std::uint8_t directions = 0;
+    int pwm1 = 0, pwm2 = 0;
+    std::array<std::uint8_t, 4> registers{}; // A, B, C, D
+};
+
+// Printed values and trace lines go out as they come, so a run of any length keeps nothing.
 struct RunOutput {
     std::function<void(int value)> printed;
     std::function<void(int address, const std::string& line, const std::string& status)> trace;
+    // At the start (time 0) and after each tick or end of a delay.
+    std::function<void(std::uint64_t timeMs, const PanelState& state)> panel;
 };
 
 // Throws what the loader throws (ConversionError, ProgramTooLongError) before any tick.

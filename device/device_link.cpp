@@ -134,13 +134,17 @@ void DeviceLink::Edit9Change(const std::string& edit9Text) {
         edit8_.setText(edit9Text);
 }
 
+void DeviceLink::FlushIfPending() {
+    if (FlushPending != 1)
+        return;
+    SerialLink::PurgePort();
+    SerialLink::DelayMs(FlushWaitMs);
+    edit8_.setText("");
+    FlushPending = 0;
+}
+
 void DeviceLink::Timer1Timer() {
-    if (FlushPending == 1) {
-        SerialLink::PurgePort();
-        SerialLink::DelayMs(FlushWaitMs);
-        edit8_.setText("");
-        FlushPending = 0;
-    }
+    FlushIfPending();
     // The tick's bytes go into Edit8 in one append: the field is redrawn once per tick.
     std::string shown;
     for (int pass = 0; pass < BytesPerTick; ++pass) {

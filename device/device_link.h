@@ -67,6 +67,8 @@ public:
     void Edit9Change(const std::string& edit9Text);
     // Every 10 ms: the flush after a transfer, then at most four received bytes.
     void Timer1Timer();
+    // The flush of Timer1Timer alone: after a transfer, purge, wait a second, clear Edit8.
+    void FlushIfPending();
 
 private:
     void openPort();

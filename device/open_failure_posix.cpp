@@ -33,8 +33,9 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-std::string permissionDenied(const std::string& path, const SystemView& view) {
-    const std::string denied = path + ": permission denied";
+std::string permissionDenied(const std::string& path, int error, const SystemView& view) {
+    const std::string denied =
+        path + ": " + detail::Cause("permission denied", std::strerror(error));
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
         return denied;
@@ -53,18 +54,22 @@ std::string permissionDenied(const std::string& path, const SystemView& view) {
            " " + user + "\", then log out and in again";
 }
 
-std::string inUse(const std::string& path, const SystemView& view) {
+std::string inUse(const std::string& path, int error, const SystemView& view) {
     const std::string holder = PortHolder(path, view.procFolder);
+    const std::string cause =
+        path + ": " + detail::Cause("", std::strerror(error) + std::string(", "));
     if (holder.empty())
-        return path + ": in use by another program; close it, then choose the port again";
-    const std::string by = path + ": in use by " + holder;
+        return cause + "in use by another program; close it, then " + detail::TryAgain();
+    const std::string by = cause + "in use by " + holder;
     if (holder.rfind("ModemManager ", 0) == 0)
-        return by + ", which probes a new modem port for some seconds after it is plugged "
-                    "in: choose the port again in a moment";
+        return by +
+               ", which probes a new modem port for some seconds after it is plugged "
+               "in: " +
+               detail::TryAgain() + " in a moment";
     if (holder.rfind("brltty ", 0) == 0)
         return by + ", the braille-display service: remove it (\"sudo apt remove brltty\") "
                     "and plug the adapter in again";
-    return by + "; close it, then choose the port again";
+    return by + "; close it, then " + detail::TryAgain();
 }
 
 } // namespace
@@ -131,18 +136,20 @@ std::string ExplainOpenError(const std::string& path, int error) {
     case ENOENT:
     case ENODEV:
     case ENXIO:
-        return path + ": no such device; " + detail::PresentPorts();
+        return path + ": " + detail::Cause("no such device", std::strerror(error)) + "; " +
+               detail::PresentPorts();
     case EACCES:
     case EPERM:
-        return permissionDenied(path, view);
+        return permissionDenied(path, error, view);
     case EBUSY:
     case EWOULDBLOCK:
-        return inUse(path, view);
+        return inUse(path, error, view);
     case EIO:
-        return path + ": input/output error: no serial hardware stands behind this port; " +
-               detail::PresentPorts();
+        return path + ": " + detail::Cause("input/output error", std::strerror(error)) +
+               ": no serial hardware stands behind this port; " + detail::PresentPorts();
     case ENOTTY:
-        return path + ": not a serial device; " + detail::PresentPorts();
+        return path + ": " + detail::Cause("not a serial device", std::strerror(error)) + "; " +
+               detail::PresentPorts();
     default:
         return path + ": " + std::strerror(error);
     }

@@ -20,6 +20,11 @@ std::string& openFailureReason() {
     static std::string reason;
     return reason;
 }
+
+bool& commandLineWording() {
+    static bool on = false;
+    return on;
+}
 } // namespace
 
 SplitSpec SplitPortSpec(const std::string& spec) {
@@ -52,6 +57,10 @@ std::string OpenFailureReason() {
     return openFailureReason();
 }
 
+void SetCommandLineWording(bool on) {
+    commandLineWording() = on;
+}
+
 void SetModemLineObserver(ModemLineObserver observer) {
     modemLineObserver() = std::move(observer);
 }
@@ -64,6 +73,14 @@ void NotifyModemLine(const char* line, bool on) {
 
 void SetOpenFailureReason(std::string reason) {
     openFailureReason() = std::move(reason);
+}
+
+std::string Cause(const std::string& windowWords, const std::string& systemWords) {
+    return commandLineWording() ? systemWords : windowWords;
+}
+
+std::string TryAgain() {
+    return commandLineWording() ? "try again" : "choose the port again";
 }
 
 std::string PresentPorts() {

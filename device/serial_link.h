@@ -34,11 +34,17 @@ std::int32_t OpenPort(const std::string& spec);
 // Why the last OpenPort gave 0, in one line for the user: the device the port text maps
 // to, the cause and the remedy. Empty after an open that succeeded.
 std::string OpenFailureReason();
+// Reasons for a command line: the cause in the system's own words, and remedies that
+// name no window control. Off (the window's wording) unless set.
+void SetCommandLineWording(bool on);
 // Sets the read and the write time-out constant; see detail::TimeoutsFor for the rest.
 bool SetPortTimeouts(std::int32_t constantMs);
 void ClosePort();
 // The byte 0..255, or -1 when none arrived within the time-outs (or no port is held).
 std::int32_t ReadByte();
+// Waits up to `waitMs` for received bytes and reads as many as are there, up to `size`.
+// The count read (0 when none came), or -1 when the device is gone or broke.
+std::int32_t ReadAvailable(char* buffer, std::int32_t size, std::int32_t waitMs);
 // Writes the bytes before the first zero byte in one write.
 bool SendText(const std::string& text);
 void PurgePort(); // transmit buffer, then receive buffer

@@ -33,6 +33,12 @@ constexpr Timeouts TimeoutsFor(std::int32_t constantMs) {
 // The backends record here why OpenPort failed, and clear it when an open succeeds.
 void SetOpenFailureReason(std::string reason);
 
+// The cause of a failed open: `windowWords`, or the system's `systemWords` when the
+// command line's wording is on.
+std::string Cause(const std::string& windowWords, const std::string& systemWords);
+// How the user tries again after closing what holds the port.
+std::string TryAgain();
+
 // The serial ports present now, as the end of a reason: "serial ports present now: ACM0:".
 std::string PresentPorts();
 // The reason for a port text whose device name (as SplitPortSpec gives it) names no device.

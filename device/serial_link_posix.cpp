@@ -329,6 +329,28 @@ std::int32_t ReadByte() {
     }
 }
 
+std::int32_t ReadAvailable(char* buffer, std::int32_t size, std::int32_t waitMs) {
+    if (PortHandle < 0)
+        return -1;
+    // A read first: while the board sends, it finds bytes and costs no poll.
+    ssize_t n = ::read(PortHandle, buffer, static_cast<std::size_t>(size));
+    if (n > 0)
+        return static_cast<std::int32_t>(n);
+    pollfd p{PortHandle, POLLIN, 0};
+    const int ready = poll(&p, 1, waitMs);
+    if (ready < 0)
+        return errno == EINTR ? 0 : -1;
+    if (ready == 0)
+        return 0;
+    if (deviceGone(p))
+        return -1;
+    n = ::read(PortHandle, buffer, static_cast<std::size_t>(size));
+    if (n > 0)
+        return static_cast<std::int32_t>(n);
+    // Readable yet nothing to read: the other side hung up.
+    return n < 0 && worthRetrying(n) ? 0 : -1;
+}
+
 bool SendText(const std::string& text) {
     if (PortHandle < 0)
         return false;

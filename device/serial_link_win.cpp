@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -118,10 +119,12 @@ std::string ExplainOpenError(const std::string& device, unsigned long error) {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-        return device + ": no such port; " + detail::PresentPorts();
+        return device + ": " + detail::Cause("no such port", SystemMessage(error)) + "; " +
+               detail::PresentPorts();
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
-        return device + ": in use by another program; close it, then choose the port again";
+        return device + ": " + detail::Cause("", SystemMessage(error) + ", ") +
+               "in use by another program; close it, then " + detail::TryAgain();
     case ERROR_GEN_FAILURE:
     case ERROR_IO_DEVICE:
     case ERROR_NOT_READY:
@@ -160,6 +163,28 @@ std::int32_t ReadByte() {
     if (ReadFile(PortHandle, &byte, 1, &got, nullptr) && got == 1)
         return byte;
     return -1;
+}
+
+std::int32_t ReadAvailable(char* buffer, std::int32_t size, std::int32_t waitMs) {
+    if (!PortHeld())
+        return -1;
+    const double deadline = ElapsedMs() + waitMs;
+    for (;;) {
+        DWORD errors = 0;
+        COMSTAT status{};
+        if (!ClearCommError(PortHandle, &errors, &status))
+            return -1; // the adapter was unplugged
+        if (status.cbInQue > 0) {
+            const DWORD want = std::min<DWORD>(status.cbInQue, static_cast<DWORD>(size));
+            DWORD got = 0;
+            if (!ReadFile(PortHandle, buffer, want, &got, nullptr))
+                return -1;
+            return static_cast<std::int32_t>(got);
+        }
+        if (ElapsedMs() >= deadline)
+            return 0;
+        Sleep(1);
+    }
 }
 
 bool SendText(const std::string& text) {

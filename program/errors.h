@@ -11,10 +11,17 @@ namespace veltrix {
 class ConversionError : public std::runtime_error {
 public:
     explicit ConversionError(const std::string& offendingText)
-        : std::runtime_error("\"" + offendingText + "\" is an invalid integer"),
-          text_(offendingText) {}
+        : std::runtime_error(messageFor(offendingText)), text_(offendingText) {}
     const std::string& offendingText() const { return text_; }
+    // The whole message: what() ends at a zero byte of the offending text.
+    std::string message() const { return messageFor(text_); }
 
+private:
+    static std::string messageFor(const std::string& text) {
+        return "\"" + text + "\" is an invalid integer";
+    }
+
+public:
 private:
     std::string text_;
 };

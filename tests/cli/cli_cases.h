@@ -103,7 +103,7 @@ inline const std::vector<RunCase>& RunCases() {
         };
         const Lines input{"0x4100  Input A", "0x4200  Print A", "0x4900  End"};
         for (const auto& [text, value] : std::vector<std::pair<std::string, int>>{
-                 {"0x1F", 31}, {"300", 44}, {"-1", 255}, {"0b101", 5}, {"abc", 0}})
+                 {"0x1F", 31}, {"$1F", 31}, {"255", 255}, {"0b101", 5}})
             c.push_back({"input " + text,
                          input,
                          {"--input", text},
@@ -139,6 +139,24 @@ inline const std::vector<CheckCase>& CheckCases() {
              65},
             {"LF and CR line ends", "0x0105  A = 5\n0x0G00  junk\r0x4900  End\n",
              "FILE:2: \"$0G00\" is an invalid integer\n", 65},
+            {"warnings leave the exit code alone",
+             "0x2000  Goto L7:\r\n              L1:\r\nhello world\r\n              L1:\r\n"
+             "              Rem a remark\r\n              indented text\r\n0x4900  End\r\n",
+             "FILE:1: warning: jump to label L7, which no line defines\n"
+             "FILE:3: warning: \"hello world\" is no instruction, label or remark, yet it takes an "
+             "address of its own and runs as nothing\n"
+             "FILE:4: warning: label L1 is defined twice; the first is on line 2 and this one "
+             "wins\n"
+             "FILE:6: warning: \"              indented text\" is no instruction, label or "
+             "remark\n",
+             0},
+            {"an empty program", "              Rem nothing yet\r\n",
+             "FILE: warning: the program has no instructions\n", 0},
+            {"warnings beside an error", "0xZZ00  junk\r\nfree text\r\n",
+             "FILE:1: \"$ZZ00\" is an invalid integer\n"
+             "FILE:2: warning: \"free text\" is no instruction, label or remark, yet it takes an "
+             "address of its own and runs as nothing\n",
+             65},
             {"more instructions than addresses", long257,
              "FILE: Das Programm hat 257 Befehle; der Simulator fasst h\xC3\xB6"
              "chstens 256. Es "

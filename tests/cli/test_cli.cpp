@@ -5,22 +5,28 @@
 #include "device/fake_port.h"
 #include "device/transfer_cases.h"
 #include "simulator/sim_fixture.h"
+#include "vcd_reader.h"
 
 #include "cli/cli.h"
 #include "cli/json.h"
 #include "device/serial_link.h"
 #include "device/serial_link_posix.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
@@ -35,13 +41,23 @@ struct Outcome {
     std::string out, err;
 };
 
-Outcome cli(const QStringList& args) {
+// `input` is what a FILE of "-" reads.
+Outcome cli(const QStringList& args, const std::string& input = {}) {
     std::vector<std::string> list;
     for (const QString& a : args)
         list.push_back(a.toStdString());
+    std::istringstream in(input);
     std::ostringstream out, err;
-    const int code = veltrix::cli::RunCommandLine(list, out, err);
+    const int code = veltrix::cli::RunCommandLine(list, in, out, err);
     return {code, out.str(), err.str()};
+}
+
+QJsonObject jsonOf(const std::string& text) {
+    QJsonParseError error;
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error).object();
+    if (error.error != QJsonParseError::NoError)
+        qWarning("not JSON: %s", text.c_str());
+    return o;
 }
 
 using clicases::CountDown;
@@ -133,7 +149,144 @@ private slots:
         const QJsonObject f =
             QJsonDocument::fromJson(QByteArray::fromStdString(failed.out)).object();
         QCOMPARE(f["end"].toString(), "program error");
+        QCOMPARE(f["error"].toString(), "line outside the program");
         QCOMPARE(f["message"].toString(), QString::fromUtf8(veltrix::ProgramErrorMessage));
+    }
+
+    // The trace and the printed values both stream; the object stays whole.
+    void jsonWithTrace() {
+        const Outcome r = cli({"run", file("count.vtrx", CountDown), "--json", "--trace"});
+        QCOMPARE(r.code, 0);
+        const QJsonObject o = jsonOf(r.out);
+        QCOMPARE(o["printed"].toArray(), (QJsonArray{5, 4, 3, 2, 1}));
+        const QJsonArray trace = o["trace"].toArray();
+        QCOMPARE(trace.size(), 26);
+        QCOMPARE(trace.last().toObject()["line"].toString(), "0x4900  End");
+        QCOMPARE(o["steps"].toInt(), 26);
+    }
+
+    // With --json every refusal is an object too, with the file and line where there is one.
+    void jsonAnswersEveryEnd_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("line");
+        QTest::newRow("usage") << QStringList{"run", "GOOD", "--json", "--input", "256"} << 64
+                               << "usage" << QString() << 0;
+        QTest::newRow("option before the command")
+            << QStringList{"--json", "run", "GOOD"} << 64 << "usage" << QString() << 0;
+        QTest::newRow("unreadable file")
+            << QStringList{"run", "MISSING", "--json"} << 66 << "unreadable file"
+            << "MISSING" << 0;
+        QTest::newRow("unreadable line")
+            << QStringList{"run", "BROKEN", "--json"} << 65 << "unreadable line"
+            << "BROKEN" << 2;
+    }
+    void jsonAnswersEveryEnd() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, file);
+        const QString good = this->file("good.vtrx", {"0x4900  End"});
+        const QString broken = this->file("broken.vtrx", {"0x0105  A = 5", "0xZZ00  junk"});
+        const QString missing = dir.filePath("missing.vtrx");
+        for (QStringList* list : {&args})
+            list->replaceInStrings("GOOD", good)
+                .replaceInStrings("BROKEN", broken)
+                .replaceInStrings("MISSING", missing);
+        file.replace("BROKEN", broken).replace("MISSING", missing);
+        const Outcome r = cli(args);
+        QTEST(r.code, "code");
+        const QJsonObject o = jsonOf(r.out);
+        QTEST(o["end"].toString(), "end");
+        QVERIFY(!o["message"].toString().isEmpty());
+        QCOMPARE(o["file"].toString(), file);
+        QTEST(o["line"].toInt(), "line");
+        QVERIFY2(!r.err.empty(), "the message goes to standard error as well");
+    }
+
+    // Text from a file reaches the terminal with its control characters escaped.
+    void escapesInHumanOutput_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<std::string>("bytes");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<std::string>("shown");
+        QTest::newRow("escape sequence in a line, check")
+            << "clear.vtrx" << std::string("0x0105  A = 5\r\nfree\x1b[2J\r\n0x4900  End\r\n")
+            << QStringList{"check"} << std::string("\"free\\x1b[2J\"");
+        QTest::newRow("escape sequence in a line, trace")
+            << "trace.vtrx" << std::string("0x0105  A = 5\x1b]0;owned\x07\r\n0x4900  End\r\n")
+            << QStringList{"run", "--trace"} << std::string("A = 5\\x1b]0;owned\\x07\t");
+        QTest::newRow("escape sequence in a file name")
+            << "name\x1b[31m.vtrx" << std::string("0xZZ00  junk\r\n") << QStringList{"check"}
+            << std::string("name\\x1b[31m.vtrx:1:");
+        QTest::newRow("a zero byte does not cut the message")
+            << "zero.vtrx" << std::string("0xZZ\x00\x01  junk\r\n", 14) << QStringList{"check"}
+            << std::string("\"$ZZ\\x00\\x01\" is an invalid integer");
+        QTest::newRow("Latin-1 control byte")
+            << "c1.vtrx" << std::string("0xZZ\x9b  junk\r\n") << QStringList{"check"}
+            << std::string("\"$ZZ\\xc2\\x9b ");
+    }
+    void escapesInHumanOutput() {
+        QFETCH(QString, name);
+        QFETCH(std::string, bytes);
+        QFETCH(QStringList, options);
+        QFETCH(std::string, shown);
+        const QString path = bytesFile(name, bytes);
+        const Outcome r = cli(QStringList{options.takeFirst(), path} + options);
+        const std::string all = r.out + r.err;
+        QVERIFY2(all.find(shown) != std::string::npos, all.c_str());
+        QVERIFY2(all.find('\x1b') == std::string::npos, "a raw escape character");
+        QVERIFY2(all.find('\0') == std::string::npos, "a raw zero byte");
+    }
+
+    // "-" reads standard input; line numbers count its lines.
+    void standardInput() {
+        const Outcome checked = cli({"check", "-"}, "0x0105  A = 5\r\n0xZZ00  junk\r\n");
+        QCOMPARE(checked.code, 65);
+        QCOMPARE(checked.out, "(standard input):2: \"$ZZ00\" is an invalid integer\n");
+        const Outcome ran =
+            cli({"run", "-"}, "0x0105  A = 5\r\n0x4200  Print A\r\n0x4900  End\r\n");
+        QCOMPARE(ran.code, 0);
+        QCOMPARE(ran.out, "5\n");
+    }
+
+    // A value change dump: the pins, directions, PWM and registers over simulated time.
+    void vcd() {
+        // 100 ms per instruction, 200 ms more for each delay.
+        const Lines blink{"0x0901  Pdir = 1",       "              L1:", "0x0801  Pout = 1",
+                          "0x19C8  Delay ms = 200", "0x0800  Pout = 0",  "0x19C8  Delay ms = 200",
+                          "0x2001  Goto L1:"};
+        const QString path = dir.filePath("blink.vcd");
+        const Outcome r = cli({"run", file("blink.vtrx", blink), "--steps", "8", "--vcd", path});
+        QCOMPARE(r.code, 2);
+        std::ifstream in(path.toStdString());
+        std::stringstream text;
+        text << in.rdbuf();
+        const VcdValues v = ReadVcd(text.str());
+        QCOMPARE(v.timescale, "1ms");
+        QVERIFY(v.variables.count("pin0") && v.variables.count("pdir") && v.variables.count("A"));
+        // Changes of pin 0 at the times the panel would show them.
+        QCOMPARE(v.changes.at("pin0"), (std::vector<std::pair<std::uint64_t, int>>{
+                                           {0, 0}, {200, 1}, {600, 0}, {1100, 1}}));
+        QCOMPARE(v.changes.at("pdir"),
+                 (std::vector<std::pair<std::uint64_t, int>>{{0, 0}, {100, 1}}));
+        QVERIFY(v.changes.at("pwm1").size() == 1);
+        QCOMPARE(v.lastTime, std::uint64_t(8 * 100 + 3 * 200));
+    }
+
+    // GTKWave's converter reads the dump as a waveform viewer would.
+    void vcdReadsInGtkwave() {
+        const QString vcd2fst = QStandardPaths::findExecutable("vcd2fst");
+        if (vcd2fst.isEmpty())
+            QSKIP("vcd2fst (Debian package gtkwave) is not installed; make test-deps installs it");
+        const QString vcd = dir.filePath("count.vcd");
+        QCOMPARE(cli({"run", file("count.vtrx", CountDown), "--vcd", vcd}).code, 0);
+        QProcess convert;
+        convert.start(vcd2fst, {vcd, dir.filePath("count.fst")});
+        QVERIFY(convert.waitForFinished(30000));
+        QCOMPARE(convert.exitCode(), 0);
+        QVERIFY2(!convert.readAllStandardError().contains("rror"), "vcd2fst complained");
+        QVERIFY(QFileInfo(dir.filePath("count.fst")).size() > 0);
     }
 
     void jsonStrings_data() {
@@ -253,8 +406,25 @@ private slots:
                                           << "--pin needs BIT=high or BIT=low";
         QTest::newRow("slider out of range") << QStringList{"run", good, "--ad0", "256"} << 64
                                              << "--ad0 needs a whole number from 0 to 255";
-        QTest::newRow("broken hexadecimal input") << QStringList{"run", good, "--input", "0xZZ"}
-                                                  << 64 << "--input: \"$ZZ\" is an invalid integer";
+        QTest::newRow("broken hexadecimal input")
+            << QStringList{"run", good, "--input", "0xZZ"} << 64
+            << "--input needs a whole number from 0 to 255, not '0xZZ'";
+        QTest::newRow("input 256") << QStringList{"run", good, "--input", "256"} << 64
+                                   << "--input needs a whole number from 0 to 255, not '256'";
+        QTest::newRow("input not a number")
+            << QStringList{"run", good, "--input=abc"} << 64 << "--input needs a whole number";
+        QTest::newRow("input below 0")
+            << QStringList{"run", good, "--input", "-1"} << 64 << "--input needs a whole number";
+        QTest::newRow("option before the command")
+            << QStringList{"--steps", "5", "run", good} << 64
+            << "options follow the command, as in: veltrix-cli run FILE --steps";
+        QTest::newRow("a dash file without --")
+            << QStringList{"run", "-dash.vtrx"} << 64 << "unknown option '-dash.vtrx' for run";
+        QTest::newRow("a device that is no serial port")
+            << QStringList{"monitor", "--port", "FOLDER/null"} << 64 << "/null is no serial device";
+        QTest::newRow("a port path outside the device folder")
+            << QStringList{"monitor", "--port", "/nowhere/ttyUSB0"} << 64
+            << "--port: /nowhere/ttyUSB0 is no serial device";
         QTest::newRow("upload without port")
             << QStringList{"upload", good} << 64 << "upload needs --port TEXT";
         QTest::newRow("unknown board")
@@ -266,15 +436,17 @@ private slots:
         QTest::newRow("monitor with a file")
             << QStringList{"monitor", good, "--port", "COM4:"} << 64 << "monitor takes no FILE";
         QTest::newRow("missing file") << QStringList{"run", "MISSING"} << 66 << "cannot be opened";
+        QTest::newRow("too large to be a program")
+            << QStringList{"check", "LARGE"} << 66 << "is larger than 1 MB";
         QTest::newRow("a folder") << QStringList{"check", "DIR"} << 66 << "cannot be opened";
         QTest::newRow("broken line")
             << QStringList{"run", "BROKEN"} << 65 << ":2: \"$ZZ00\" is an invalid integer";
         QTest::newRow("broken line, upload") << QStringList{"upload", "BROKEN", "--port", "COM4:"}
                                              << 65 << ":2: \"$ZZ00\" is an invalid integer";
-        QTest::newRow("port that does not open")
-            << QStringList{"upload", good, "--port", "COM9:"} << 69 << "COM error: ";
+        QTest::newRow("port that does not open") << QStringList{"upload", good, "--port", "COM9:"}
+                                                 << 69 << "port COM9: cannot be opened: ";
         QTest::newRow("monitor port that does not open")
-            << QStringList{"monitor", "--port", "COM9:"} << 69 << "COM error: ";
+            << QStringList{"monitor", "--port", "COM9:"} << 69 << "port COM9: cannot be opened: ";
     }
     void badInput() {
         QFETCH(QStringList, args);
@@ -285,14 +457,23 @@ private slots:
         args.replaceInStrings("BROKEN", file("broken.vtrx", {"0x0105  A = 5", "0xZZ00  junk"}));
         args.replaceInStrings("MISSING", dir.filePath("missing.vtrx"));
         args.replaceInStrings("DIR", dir.path());
+        args.replaceInStrings("FOLDER", QString::fromStdString(port.folder()));
+        args.replaceInStrings("LARGE", bytesFile("large.vtrx", std::string((1 << 20) + 1, ' ')));
         const Outcome r = cli(args);
         QCOMPARE(r.code, code);
-        QCOMPARE(r.out, std::string());
+        if (args.contains("--json")) // asked for JSON, it gets JSON
+            QCOMPARE(jsonOf(r.out)["end"].toString(), "usage");
+        else
+            QCOMPARE(r.out, std::string());
         const QString err = QString::fromStdString(r.err);
         QVERIFY2(err.contains(message), qPrintable(err));
-        if (code == 69)
+        if (code == 69) {
             QVERIFY2(err.contains(QString::fromStdString(SerialLink::OpenFailureReason())),
                      qPrintable(err));
+            // The system's words, and nothing about the window's selectors.
+            QVERIFY2(err.contains(std::strerror(ENOENT)), qPrintable(err));
+            QVERIFY2(!err.contains("COM error") && !err.contains("choose"), qPrintable(err));
+        }
         QVERIFY(!port.board.waitForBytes(1, 0ms)); // nothing reached the board
     }
 
@@ -365,7 +546,50 @@ private slots:
         port.board.send("42\rhi \xB5");
         const Outcome r = cli({"monitor", "--port", "COM4:", "--seconds", "0.2"});
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.out, std::string("42\nhi \xC2\xB5"));
+        QCOMPARE(r.out, std::string("42\nhi \xB5"));
+    }
+
+    // Everything the board sends arrives, byte for byte (0xFF stays one byte), and a board
+    // that goes away ends the monitor with a message and a non-zero exit.
+    void monitorShowsAllAndNoticesTheBoardGoing() {
+        constexpr std::size_t Total = 1 << 20;
+        FakePort port;
+        std::thread board([&] {
+            for (std::size_t sent = 0; sent < Total;) {
+                const std::size_t taken = port.board.flood(Total - sent, '\xFF');
+                sent += taken;
+                if (taken == 0)
+                    std::this_thread::sleep_for(1ms);
+            }
+            std::this_thread::sleep_for(1s); // for the monitor to read the last of it
+            port.board.vanish();
+        });
+        const Outcome r = cli({"monitor", "--port", "COM4:"});
+        board.join();
+        QCOMPARE(r.code, 69);
+        QCOMPARE(r.out.size(), Total);
+        QVERIFY(r.out == std::string(Total, '\xFF'));
+        QVERIFY2(QString::fromStdString(r.err).contains("went away"), r.err.c_str());
+    }
+
+    // --port takes what users of other tools type as well.
+    void portForms_data() {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("port text") << "COM4:";
+        QTest::newRow("without the colon") << "COM4";
+        QTest::newRow("Windows device path") << "\\\\.\\COM4";
+        QTest::newRow("device path") << "FOLDER/ttyS3";
+        QTest::newRow("system name") << "ttyS3";
+    }
+    void portForms() {
+        QFETCH(QString, port);
+        FakePort fake;
+        fake.board.send("7\r");
+        const Outcome r =
+            cli({"monitor", "--port", port.replace("FOLDER", QString::fromStdString(fake.folder())),
+                 "--seconds", "0.2"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, "7\n");
     }
 
     // After the transfer the window purges and waits a second; what comes later is shown.
@@ -413,6 +637,90 @@ private slots:
         const QString stdErr = QString::fromUtf8(process.readAllStandardError());
         QVERIFY2(out.isEmpty() ? stdOut.isEmpty() : stdOut.startsWith(out), qPrintable(stdOut));
         QVERIFY2(err.isEmpty() ? stdErr.isEmpty() : stdErr.contains(err), qPrintable(stdErr));
+    }
+
+    // Bad inputs as a shell gives them to the built program: FIFOs, devices, full disks.
+    // STDOUT is where standard output goes ("pipe" for the test to read).
+    void programBadInputs_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("stdout");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("FIFO with a writer")
+            << QStringList{"check", "FIFO"} << "pipe" << 65 << "FIFO:2: \"$ZZ00\"" << QString();
+        QTest::newRow("/dev/zero is refused") << QStringList{"run", "/dev/zero", "--json"} << "pipe"
+                                              << 66 << "{\"end\": \"unreadable file\""
+                                              << "/dev/zero\" is larger than 1 MB";
+        QTest::newRow("/dev/urandom is refused") << QStringList{"check", "/dev/urandom"} << "pipe"
+                                                 << 66 << QString() << "is larger than 1 MB";
+        QTest::newRow("a 1 GB file is refused")
+            << QStringList{"run", "HUGE"} << "pipe" << 66 << QString() << "is larger than 1 MB";
+        QTest::newRow("output to a full disk")
+            << QStringList{"run", "COUNT", "--json"} << "/dev/full" << 74 << QString()
+            << "cannot write standard output: " + QString(std::strerror(ENOSPC));
+        QTest::newRow("check to a full disk") << QStringList{"check", "BROKEN"} << "/dev/full" << 74
+                                              << QString() << "cannot write standard output";
+        QTest::newRow("-- before a dash file")
+            << QStringList{"run", "--", "-dash.vtrx"} << "pipe" << 0 << "5\n4\n"
+            << QString();
+        QTest::newRow("a file named -h") << QStringList{"run", "--", "-h"} << "pipe" << 0 << "5\n"
+                                         << QString();
+        QTest::newRow("--vcd to a full disk")
+            << QStringList{"run", "COUNT", "--vcd", "/dev/full", "--json"} << "pipe" << 74
+            << "{\"end\": \"unwritable file\""
+            << "cannot write /dev/full";
+    }
+    void programBadInputs() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, stdout);
+        QFETCH(int, code);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const QString count = file("count.vtrx", CountDown);
+        file("-dash.vtrx", CountDown);
+        file("-h", CountDown);
+        const QString broken = file("broken.vtrx", {"0x0105  A = 5", "0xZZ00  junk"});
+        const QString huge = dir.filePath("huge.vtrx");
+        {
+            std::ofstream(huge.toStdString());
+            std::filesystem::resize_file(huge.toStdString(), std::uintmax_t(1) << 30); // sparse
+        }
+        const QString fifo = dir.filePath("program.fifo");
+        QFile::remove(fifo);
+        QCOMPARE(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+        args.replaceInStrings("COUNT", count).replaceInStrings("BROKEN", broken);
+        args.replaceInStrings("HUGE", huge).replaceInStrings("FIFO", fifo);
+        out.replace("FIFO", fifo);
+
+        // The writer opens the FIFO when the program does, as a shell's process does.
+        std::thread writer;
+        if (args.contains(fifo))
+            writer = std::thread([&] {
+                std::ofstream(fifo.toStdString(), std::ios::binary)
+                    << "0x0105  A = 5\r\n0xZZ00  junk\r\n";
+            });
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        if (stdout != "pipe")
+            process.setStandardOutputFile(stdout);
+        process.start(VELTRIX_CLI, args);
+        const bool finished = process.waitForFinished(30000);
+        if (!finished)
+            process.kill();
+        if (writer.joinable()) {
+            if (!finished) // let a writer still waiting for a reader go
+                std::ifstream(fifo.toStdString());
+            writer.join();
+        }
+        QVERIFY2(finished, "the program hangs");
+        QCOMPARE(process.exitCode(), code);
+        const QString stdOut = QString::fromUtf8(process.readAllStandardOutput());
+        const QString stdErr = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(stdOut.startsWith(out), qPrintable(stdOut));
+        QVERIFY2(err.isEmpty() || stdErr.contains(err), qPrintable(stdErr));
+        if (code == 74) // one message, not one per failed write
+            QCOMPARE(stdErr.count("cannot write"), 1);
     }
 };
 

@@ -152,7 +152,8 @@ private slots:
     void portThatDoesNotOpen() {
         const Outcome r = Result("no-port");
         QCOMPARE(r.code, 69);
-        QVERIFY2(r.err.find("COM error") != std::string::npos, r.err.c_str());
+        QVERIFY2(r.err.find("port COM9: cannot be opened: ") != std::string::npos, r.err.c_str());
+        QVERIFY2(r.err.find("COM error") == std::string::npos, "the window's wording");
     }
 };
 
