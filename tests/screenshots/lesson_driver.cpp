@@ -43,9 +43,9 @@ FakeBoard& board() {
 }
 
 // The fake board for "COM4:", absent for every other terminal; all other paths as they are.
-int redirectedOpen(const char* symbol, const char* path, int flags, mode_t mode) {
+int redirectedOpen(const char* path, int flags, mode_t mode) {
     using Open = int (*)(const char*, int, ...);
-    const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, symbol));
+    static const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open"));
     if (path && std::strcmp(path, BoardTerminal) == 0)
         return real(board().devicePath().c_str(), flags, mode);
     if (path && std::strncmp(path, "/dev/tty", 8) == 0) {
@@ -53,10 +53,6 @@ int redirectedOpen(const char* symbol, const char* path, int flags, mode_t mode)
         return -1;
     }
     return real(path, flags, mode);
-}
-
-mode_t modeArgument(int flags, va_list arguments) {
-    return (flags & (O_CREAT | O_TMPFILE)) ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
 
 // ---- events and pictures ----------------------------------------------------------------
@@ -301,20 +297,18 @@ private:
 } // namespace
 
 extern "C" int open(const char* path, int flags, ...) {
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeArgument(flags, arguments);
-    va_end(arguments);
-    return redirectedOpen("open", path, flags, mode);
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, int));
+        va_end(arguments);
+    }
+    return redirectedOpen(path, flags, mode);
 }
 
-extern "C" int open64(const char* path, int flags, ...) {
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeArgument(flags, arguments);
-    va_end(arguments);
-    return redirectedOpen("open64", path, flags, mode);
-}
+// The same function under its large-file name, which 64-bit glibc also gives open.
+extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 void beforeEventLoop() {
     new Lesson;
