@@ -8,14 +8,11 @@
 #include "quit_after_paint.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMainWindow>
 #include <QPixmap>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QToolTip>
@@ -24,6 +21,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -61,7 +59,7 @@ template <typename T = QWidget> T* control(QWidget* window, const char* name) {
     T* found = window->findChild<T*>(name);
     if (!found) {
         std::fprintf(stderr, "lesson_driver: no control %s\n", name);
-        QCoreApplication::exit(3);
+        std::exit(3);
     }
     return found;
 }
@@ -138,10 +136,8 @@ public:
                          index_ < steps_.size() ? steps_[index_].what : "end");
             for (QWidget* widget : QApplication::topLevelWidgets())
                 if (widget->isVisible())
-                    std::fprintf(stderr, "  shown: %s %s exposed %d modal %p\n",
-                                 widget->metaObject()->className(),
-                                 qPrintable(widget->windowTitle()), exposed(widget),
-                                 static_cast<void*>(QApplication::activeModalWidget()));
+                    std::fprintf(stderr, "  shown: %s \"%s\"\n", widget->metaObject()->className(),
+                                 qPrintable(widget->windowTitle()));
             QCoreApplication::exit(3);
         });
         watchdog_.setSingleShot(true);
