@@ -218,8 +218,11 @@ private:
         act("simulate", [this] { click(c("Button66")); });
         add("the simulator window", [this] { return exposed(simulator()); });
         act("start", [this] { click(control(simulator(), "Button9")); });
-        add("the LED on",
-            [this] { return control<QLabel>(simulator(), "Label20")->text() == "Output (X) = 1"; });
+        // The LED on, while the delay after "Pout = 1" (address 2) waits: the longest state.
+        add("the LED on", [this] {
+            return control<QLabel>(simulator(), "Label20")->text() == "Output (X) = 1" &&
+                   control<QLabel>(simulator(), "Label1")->text() == "Zeile: 2";
+        });
         act("photographing the simulator", [this] { shoot(simulator(), "simulator"); });
         act("Stop", [this] { click(control(simulator(), "Button9")); });
         // 3. The label one line too low, selected to be deleted.
