@@ -3,18 +3,18 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps test-deps build run test test-sanitize bench fuzz package format-check \
+.PHONY: deps test-deps build run test test-sanitize bench fuzz package format-check screenshots \
 	windows-deps windows windows-installer test-windows
 
 deps:
 	@scripts/install-deps.sh
 
 # The tests also cross-build the serial link for Windows and run it under Wine, and check
-# the Debian package with the desktop's validators and lintian, and read veltrix-cli's
-# waveform dumps with GTKWave's vcd2fst.
+# the Debian packages with the desktop's validators, lintian and hardening-check (devscripts),
+# and read veltrix-cli's waveform dumps with GTKWave's vcd2fst.
 test-deps:
 	@scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine64 desktop-file-utils appstream lintian \
-		gtkwave
+		devscripts gtkwave
 
 build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
@@ -26,13 +26,20 @@ run: build
 test: test-deps build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# A Release build of the programs alone, packed into $(PACKAGE_BUILD)/veltrix_<version>_<arch>.deb.
+# A Release build of the programs alone, packed into $(PACKAGE_BUILD)/veltrix_<version>_<arch>.deb
+# and $(PACKAGE_BUILD)/veltrix-cli_<version>_<arch>.deb.
 PACKAGE_BUILD ?= build-package
 package: deps
 	@cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DVELTRIX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	@cpack -G DEB -B $(PACKAGE_BUILD) --config $(PACKAGE_BUILD)/CPackConfig.cmake >/dev/null
-	@ls $(PACKAGE_BUILD)/veltrix_*.deb
+	@ls $(PACKAGE_BUILD)/veltrix*_*.deb
+
+# The pictures of docs/images: the program plays the first lesson (docs/first-program.md) on a
+# virtual X server against the fake board and photographs its windows.
+screenshots: build
+	@scripts/install-deps.sh xvfb xauth fonts-dejavu-core
+	@tests/screenshots/run.sh $(BUILD) docs/images
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 SANITIZE_BUILD ?= build-asan

@@ -30,7 +30,7 @@ private:
 
 } // namespace
 
-void quitAfterFirstPaint() {
+void beforeEventLoop() {
     qApp->installEventFilter(new FirstPaint);
     // A program that never paints, or does not end when closed, fails instead of hanging.
     QTimer::singleShot(20000, qApp, [] {

@@ -1,5 +1,5 @@
 #pragma once
-// Shared between the two halves of the quit_after_paint preload library.
-
-// Called when the program enters its event loop: close the windows once one has been painted.
-void quitAfterFirstPaint();
+// The interposed QApplication::exec of quit_after_paint_exec.cpp calls this, then runs the real
+// event loop. Each preload library that links that file defines it: quit_after_paint closes
+// the windows once one has been painted; the screenshot driver plays the first lesson.
+void beforeEventLoop();

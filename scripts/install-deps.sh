@@ -4,10 +4,12 @@ set -euo pipefail
 
 packages=(
     build-essential cmake
-    qt6-base-dev qt6-qpa-plugins libqt6svg6 libgl-dev
+    qt6-base-dev qt6-qpa-plugins libgl-dev
+    librsvg2-bin
 )
 # Packages only some targets need, named by them (make test: the mingw-w64 cross-compiler
-# and Wine, the desktop's validators and lintian; make fuzz: clang libclang-rt-14-dev).
+# and Wine, the desktop's validators, lintian and hardening-check; make fuzz: clang
+# libclang-rt-14-dev; make screenshots: the virtual X server and a font).
 packages+=("$@")
 
 missing=()

@@ -5,9 +5,12 @@
 #include <QIcon>
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
-    // The same drawing as the icon of the installed desktop entry, whose id is set here so
-    // that the desktop groups the windows under that entry.
-    setWindowIcon(QIcon(QStringLiteral(":/veltrix/veltrix.svg")));
+    // The drawing of the installed desktop entry's icon, as pixels: an SVG icon would load
+    // Qt's SVG support at start. The desktop entry's id is set here, and the name that X11
+    // gives the windows as their class (its StartupWMClass), so that the desktop groups the
+    // windows under that entry whatever name the program was started by.
+    setWindowIcon(QIcon(QStringLiteral(":/veltrix/veltrix.png")));
+    setApplicationName(QStringLiteral("veltrix"));
     setDesktopFileName(QStringLiteral("org.example.veltrix"));
 }
 

@@ -1,6 +1,6 @@
-// The Debian package packed from this build, checked as Debian and the desktop see it, and
-// started from its unpacked tree: the program shows its window offscreen and ends when the
-// window is closed.
+// The Debian packages packed from this build, veltrix and veltrix-cli, checked as Debian and
+// the desktop see them, and started from their unpacked tree: the program shows its window
+// offscreen and ends when the window is closed.
 //
 // Exits with 77 (skipped) when a checking tool is missing.
 
@@ -20,7 +20,8 @@ const QString DebFolder = QStringLiteral(VELTRIX_DEB_FOLDER);
 const QString AppId = "org.example.veltrix";
 
 QString MissingTool() {
-    for (const char* tool : {"dpkg-deb", "desktop-file-validate", "appstreamcli", "lintian"})
+    for (const char* tool : {"dpkg-deb", "desktop-file-validate", "appstreamcli", "lintian",
+                             "hardening-check", "readelf"})
         if (QStandardPaths::findExecutable(tool).isEmpty())
             return QString("%1 is not installed (make test-deps)").arg(tool);
     return {};
@@ -70,28 +71,48 @@ QString DesktopValue(const QString& path, const QString& key) {
 class TestPackage : public QObject {
     Q_OBJECT
 
-    QString deb;
-    QTemporaryDir root;
+    QString deb;        // veltrix, the windows
+    QString cliDeb;     // veltrix-cli
+    QTemporaryDir root; // both unpacked, as installed together
 
     QString Installed(const QString& path) const { return root.path() + path; }
 
-private slots:
-    void initTestCase() {
-        const QStringList debs = QDir(DebFolder).entryList({"veltrix_*.deb"}, QDir::Files);
-        QCOMPARE(debs.size(), 1);
-        deb = DebFolder + '/' + debs.first();
-        QVERIFY(root.isValid());
-        const Result unpacked = Run("dpkg-deb", {"-x", deb, root.path()});
-        QVERIFY2(unpacked.code == 0, qPrintable(unpacked.output));
+    static QString Field(const QString& package, const char* field) {
+        const Result value = Run("dpkg-deb", {"-f", package, field});
+        return value.code == 0 ? value.output.trimmed() : QString();
     }
 
-    // Computed from the binaries, so with the versions their symbols need.
-    void dependsOnTheQtLibraries() {
-        const Result depends = Run("dpkg-deb", {"-f", deb, "Depends"});
-        QCOMPARE(depends.code, 0);
-        QVERIFY2(depends.output.contains("libqt6widgets6 (>= ") &&
-                     depends.output.contains("libc6 (>= "),
-                 qPrintable(depends.output));
+private slots:
+    void initTestCase() {
+        QVERIFY(root.isValid());
+        for (auto [pattern, path] :
+             {std::pair{"veltrix_*.deb", &deb}, {"veltrix-cli_*.deb", &cliDeb}}) {
+            const QStringList debs = QDir(DebFolder).entryList({pattern}, QDir::Files);
+            QCOMPARE(debs.size(), 1);
+            *path = DebFolder + '/' + debs.first();
+            const Result unpacked = Run("dpkg-deb", {"-x", *path, root.path()});
+            QVERIFY2(unpacked.code == 0, qPrintable(unpacked.output));
+        }
+    }
+
+    // Upstream version and Debian revision.
+    void version() {
+        QCOMPARE(Field(deb, "Version"), QString(VELTRIX_VERSION "-1"));
+        QCOMPARE(Field(cliDeb, "Version"), QString(VELTRIX_VERSION "-1"));
+    }
+
+    // Computed from the binaries, so with the versions their symbols need. A server that only
+    // grades program files installs veltrix-cli, which must pull in no Qt library (and so no X).
+    void dependencies() {
+        const QString depends = Field(deb, "Depends");
+        QVERIFY2(depends.contains("libqt6widgets6 (>= ") && depends.contains("libc6 (>= ") &&
+                     depends.contains("veltrix-cli (= " VELTRIX_VERSION "-1)"),
+                 qPrintable(depends));
+        const QString cliDepends = Field(cliDeb, "Depends");
+        QVERIFY2(cliDepends.contains("libstdc++6 (>= ") && cliDepends.contains("libc6 (>= "),
+                 qPrintable(cliDepends));
+        for (const QString& dependency : cliDepends.split(','))
+            QVERIFY2(!dependency.contains("qt", Qt::CaseInsensitive), qPrintable(cliDepends));
     }
 
     // The menu entry is valid, starts the installed program without arguments and shows the
@@ -115,12 +136,30 @@ private slots:
         QVERIFY2(valid.output.contains("Validation was successful"), qPrintable(valid.output));
     }
 
-    void lintianFindsNoErrors() {
-        const Result report = Run("lintian", {"--fail-on", "error", deb}, 100000);
+    // Not even the pedantic tags; the informational ones (German words in the program's
+    // messages) stay.
+    void lintianFindsNothingToFix() {
+        const Result report = Run(
+            "lintian", {"--pedantic", "--fail-on", "error,warning,pedantic", deb, cliDeb}, 100000);
         QVERIFY2(report.code == 0, qPrintable(report.output));
     }
 
-    // The command line comes along, with its manual page, and runs from the unpacked tree.
+    // Stack protector, fortified functions, full RELRO with immediate binding, PIE; stripped
+    // as Debian strips, also of the compiler's notes. Control-flow protection is not asked
+    // for: Debian 12's C start files carry no IBT/SHSTK marks, so no program linked there
+    // has it (its own /usr/bin/ls neither).
+    void hardenedAndStripped() {
+        for (const char* program : {"/usr/bin/veltrix", "/usr/bin/veltrix-cli"}) {
+            const Result check = Run("hardening-check", {"--nocfprotection", Installed(program)});
+            QVERIFY2(check.code == 0, qPrintable(check.output));
+            const Result sections = Run("readelf", {"-S", "-W", Installed(program)});
+            QVERIFY2(sections.code == 0 && !sections.output.contains(".comment") &&
+                         !sections.output.contains(".debug_"),
+                     qPrintable(sections.output));
+        }
+    }
+
+    // The command line, in its own package with its manual page, runs from the unpacked tree.
     void commandLineBesideTheWindow() {
         QVERIFY(QFileInfo::exists(Installed("/usr/share/man/man1/veltrix-cli.1.gz")));
         const Result version = Run(Installed("/usr/bin/veltrix-cli"), {"--version"});

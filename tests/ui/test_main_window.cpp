@@ -199,8 +199,14 @@ private slots:
         QCOMPARE(window.ui->ListBox1->currentRow(), 1);
         // The drawing of the installed menu entry, which the desktop finds by the entry's name.
         QVERIFY(!window.windowIcon().pixmap(32, 32).isNull());
-        QVERIFY(QFileInfo::exists(QStringLiteral(VELTRIX_PACKAGING_DIR) + '/' +
-                                  QGuiApplication::desktopFileName() + ".desktop"));
+        QFile entry(QStringLiteral(VELTRIX_PACKAGING_DIR) + '/' +
+                    QGuiApplication::desktopFileName() + ".desktop");
+        QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+        // On X11 the windows' class is the application name; the entry names it so that the
+        // desktop matches the windows to their launcher.
+        const QStringList lines = QString::fromUtf8(entry.readAll()).split('\n');
+        QVERIFY(lines.contains("StartupWMClass=" + QCoreApplication::applicationName()));
+        QCOMPARE(QCoreApplication::applicationName(), QString("veltrix"));
     }
 
     // Every button against the logic with the same field texts: a wrong Tag or a button
