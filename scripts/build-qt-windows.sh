@@ -23,7 +23,7 @@ qt_options=(
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
     -DBUILD_SHARED_LIBS=ON -DCMAKE_BUILD_TYPE=Release
     -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF
-    -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_printsupport=OFF
+    -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_printsupport=OFF
     -DFEATURE_concurrent=OFF -DFEATURE_direct2d=OFF -DFEATURE_tabletevent=OFF
     -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_sql_sqlite=OFF
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
@@ -109,8 +109,8 @@ fi
 mkdir -p "$prefix.partial"
 cp "$root/cmake/mingw-w64.cmake" "$prefix.partial/veltrix-mingw-w64.cmake"
 
+# A build folder left by a failed run is taken up again: Ninja redoes only what is missing.
 stage "configuring (log: $log.configure)"
-rm -rf "$work/build"
 cmake -S "$src" -B "$work/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$prefix.partial/veltrix-mingw-w64.cmake" \
     -DVELTRIX_MINGW_SHARED_RUNTIME=ON \
