@@ -286,6 +286,17 @@ struct Connection {
     std::optional<double> seconds; // for ever when empty
 };
 
+// "Pico, Nano or Tiny"
+std::string boardList() {
+    std::string list;
+    for (std::size_t i = 0; i < BoardNames.size(); ++i)
+        list += std::string(i == 0                      ? ""
+                            : i + 1 < BoardNames.size() ? ", "
+                                                        : " or ") +
+                std::string(BoardNames[i]);
+    return list;
+}
+
 // The port text for what users of other tools type as well: a device path such as
 // /dev/ttyUSB0 or \\.\COM12, or a name without its colon.
 std::string portText(const std::string& given) {
@@ -330,9 +341,9 @@ Connection connection(const Arguments& a, const std::string& secondsOption) {
         throw UsageError(a.command +
                          " needs --port TEXT, e.g. --port COM4: or --port /dev/ttyUSB0");
     c.port = portText(*port);
-    c.board = a.last("--board").value_or("Pico");
-    if (c.board != "Pico" && c.board != "Nano" && c.board != "Tiny")
-        throw UsageError("--board needs Pico, Nano or Tiny, not '" + c.board + "'");
+    c.board = a.last("--board").value_or(std::string(BoardNames[0]));
+    if (std::find(BoardNames.begin(), BoardNames.end(), c.board) == BoardNames.end())
+        throw UsageError("--board needs " + boardList() + ", not '" + c.board + "'");
     if (const auto text = a.last(secondsOption))
         c.seconds = seconds(secondsOption, *text);
     return c;

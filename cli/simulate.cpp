@@ -9,8 +9,6 @@ namespace veltrix::cli {
 
 namespace {
 
-constexpr std::uint64_t TickMs = 100;
-
 PanelState panelState(const Machine& m, const HeadlessView& view) {
     return {m.PortPins, m.PortDir, view.bars[1], view.bars[2], {m.RegA, m.RegB, m.RegC, m.RegD}};
 }
@@ -51,7 +49,7 @@ RunResult Simulate(Listing& listing, const RunOptions& options, const RunOutput&
         view.ticked = false;
         sim.Timer1Timer();
         ++result.steps;
-        result.timeMs += TickMs;
+        result.timeMs += static_cast<std::uint64_t>(TickMs);
         if (options.trace && view.ticked && output.trace) {
             const int selected = listing.selectedIndex();
             output.trace(address, selected >= 0 ? listing.line(selected) : std::string(),

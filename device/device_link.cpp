@@ -28,7 +28,7 @@ void DeviceLink::openPort() {
 }
 
 void DeviceLink::setDtrForBoard() {
-    SerialLink::SetDtr(BoardName == "Pico");
+    SerialLink::SetDtr(RaisesDtr(BoardName));
 }
 
 void DeviceLink::ReadSettings() {
@@ -71,7 +71,7 @@ void DeviceLink::TransferProgram(const TransferParameters& parameters) {
         FlushPending = 1;
         return;
     }
-    SerialLink::SetDtr(BoardName == "Pico");
+    setDtrForBoard();
     SerialLink::SetRts(false);
     SerialLink::DelayMs(SettleWaitMs);
 

@@ -7,11 +7,20 @@
 #include "program/listing.h"
 #include "program/text_field.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace veltrix {
+
+// The boards, as the board selector offers them and --board takes them; the first is the
+// default. Only a Pico needs DTR raised (the name must match exactly, case and all).
+inline constexpr std::array<std::string_view, 3> BoardNames = {"Pico", "Nano", "Tiny"};
+constexpr bool RaisesDtr(std::string_view board) {
+    return board == BoardNames[0];
+}
 
 // 1,000,000 baud, no parity, 8 data bits, 1 stop bit.
 inline const std::string LineSettings = "1000000,N,8,1";
@@ -35,7 +44,7 @@ public:
 
     // The connection state.
     std::string PortName;  // the port selector's text as last taken, e.g. "COM4:"
-    std::string BoardName; // the board selector's text as last taken; "Pico" raises DTR
+    std::string BoardName; // the board selector's text as last taken; see RaisesDtr
     std::string PortSpec;  // PortName followed by LineSettings
     std::int32_t PortOk = 0;
     // Set by every Run and EEPROM press; the next poll tick purges and clears Edit8.

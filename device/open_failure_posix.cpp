@@ -5,10 +5,11 @@
 
 #include "serial_link_detail.h"
 
+#include "program/replace_file.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -35,7 +36,7 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
 
 std::string permissionDenied(const std::string& path, int error, const SystemView& view) {
     const std::string denied =
-        path + ": " + detail::Cause("permission denied", std::strerror(error));
+        path + ": " + detail::Cause("permission denied", veltrix::systemReason(error));
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
         return denied;
@@ -56,8 +57,7 @@ std::string permissionDenied(const std::string& path, int error, const SystemVie
 
 std::string inUse(const std::string& path, int error, const SystemView& view) {
     const std::string holder = PortHolder(path, view.procFolder);
-    const std::string cause =
-        path + ": " + detail::Cause("", std::strerror(error) + std::string(", "));
+    const std::string cause = path + ": " + detail::Cause("", veltrix::systemReason(error) + ", ");
     if (holder.empty())
         return cause + "in use by another program; close it, then " + detail::TryAgain();
     const std::string by = cause + "in use by " + holder;
@@ -136,7 +136,7 @@ std::string ExplainOpenError(const std::string& path, int error) {
     case ENOENT:
     case ENODEV:
     case ENXIO:
-        return path + ": " + detail::Cause("no such device", std::strerror(error)) + "; " +
+        return path + ": " + detail::Cause("no such device", veltrix::systemReason(error)) + "; " +
                detail::PresentPorts();
     case EACCES:
     case EPERM:
@@ -145,13 +145,13 @@ std::string ExplainOpenError(const std::string& path, int error) {
     case EWOULDBLOCK:
         return inUse(path, error, view);
     case EIO:
-        return path + ": " + detail::Cause("input/output error", std::strerror(error)) +
+        return path + ": " + detail::Cause("input/output error", veltrix::systemReason(error)) +
                ": no serial hardware stands behind this port; " + detail::PresentPorts();
     case ENOTTY:
-        return path + ": " + detail::Cause("not a serial device", std::strerror(error)) + "; " +
-               detail::PresentPorts();
+        return path + ": " + detail::Cause("not a serial device", veltrix::systemReason(error)) +
+               "; " + detail::PresentPorts();
     default:
-        return path + ": " + std::strerror(error);
+        return path + ": " + veltrix::systemReason(error);
     }
 }
 
