@@ -8,6 +8,7 @@
 #include "simulator/simulator_view.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace veltrix::cli {
@@ -27,6 +28,9 @@ public:
     // Traced runs only: Label1 was written by the last tick (it executed an instruction).
     bool ticked = false;
     std::string label8;
+    // What the last tick printed, if it printed; the data-memory cells the run wrote.
+    std::optional<int> printedValue;
+    std::array<bool, 256> written{};
 
     bool showsTick() const override { return traced_; }
     void setCaption(Caption label, const std::string& text) override {
@@ -51,6 +55,8 @@ public:
     void setRunState(RunState) override {}
     void setStepArmed(bool) override {}
     void setStepButtonEnabled(bool) override {}
+    void printed(std::uint8_t value) override { printedValue = value; }
+    void wroteMemory(std::uint8_t address) override { written[address] = true; }
     void showMessage(const std::string& text) override {
         if (!halted)
             message = text;

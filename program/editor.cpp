@@ -69,7 +69,7 @@ void Editor::Button1Click(int tag, OperandFields& fields) {
     } else {
         const std::string text = fields.Edit(fieldNumber).text();
         const std::int32_t value = ParseNumber(text);
-        if (command.kind == OperandKind::Edit5 || command.kind == OperandKind::Edit6) {
+        if (command.jump) {
             line += hexByte(LabelTable[checkedLabelNumber(value)]);
             operandText = text + ":";
         } else {

@@ -3,6 +3,7 @@
 
 #include "app_errors.h"
 #include "device/device_link.h"
+#include "program/command_table.h"
 #include "form2.h"
 #include "ui_form1.h"
 #include "virtual_key.h"
@@ -118,7 +119,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
     };
     setUpDevice();
 
-    for (int number = 1; number <= 58; ++number) {
+    for (int number = 1; number <= veltrix::CommandCount; ++number) {
         auto* button = findChild<QPushButton*>(QStringLiteral("Button%1").arg(number));
         connect(button, &QPushButton::clicked, this,
                 [this, button] { guarded([&] { Button1Click(button); }); });
