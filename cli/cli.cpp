@@ -30,10 +30,6 @@
 #include <string_view>
 #include <vector>
 
-#ifndef _WIN32
-#include "device/serial_link_posix.h"
-#endif
-
 #ifndef VELTRIX_VERSION
 #define VELTRIX_VERSION "unknown"
 #endif
@@ -118,6 +114,7 @@ struct Io {
     std::istream& in;
     std::ostream& out;
     std::ostream& err;
+    SerialLink::SerialPort& port; // of upload and monitor
     bool json = false;
     bool answerStarted = false; // the JSON answer is on its way; no second object after it
 };
@@ -299,7 +296,7 @@ std::string boardList() {
 
 // The port text for what users of other tools type as well: a device path such as
 // /dev/ttyUSB0 or \\.\COM12, or a name without its colon.
-std::string portText(const std::string& given) {
+std::string portText(const std::string& given, [[maybe_unused]] const std::string& deviceFolder) {
     if (given.back() == ':')
         return given;
     std::string name = given;
@@ -308,7 +305,7 @@ std::string portText(const std::string& given) {
 #ifndef _WIN32
     if (name.find('/') != std::string::npos) {
         namespace fs = std::filesystem;
-        const fs::path folder = fs::path(SerialLink::DeviceFolder()).lexically_normal();
+        const fs::path folder = fs::path(deviceFolder).lexically_normal();
         fs::path path = fs::path(name).lexically_normal();
         std::error_code error;
         if (path.parent_path() != folder)
@@ -317,13 +314,12 @@ std::string portText(const std::string& given) {
                                ? veltrix::PortTextForSystemPort(path.filename().string())
                                : std::string();
         // The text must lead back to this device, not to another of a similar name.
-        if (!text.empty() && veltrix::DevicePath(SerialLink::SplitPortSpec(text).deviceName,
-                                                 SerialLink::DeviceFolder()) !=
-                                 (fs::path(SerialLink::DeviceFolder()) / path.filename()).string())
+        if (!text.empty() &&
+            veltrix::DevicePath(SerialLink::SplitPortSpec(text).deviceName, deviceFolder) !=
+                (fs::path(deviceFolder) / path.filename()).string())
             text.clear();
         if (text.empty())
-            throw UsageError("--port: " + given + " is no serial device of " +
-                             SerialLink::DeviceFolder() +
+            throw UsageError("--port: " + given + " is no serial device of " + deviceFolder +
                              " that this program can name; give its port text, e.g. USB0:");
         return text;
     }
@@ -334,13 +330,13 @@ std::string portText(const std::string& given) {
     return text.empty() ? name + ":" : text;
 }
 
-Connection connection(const Arguments& a, const std::string& secondsOption) {
+Connection connection(const Arguments& a, const std::string& secondsOption, const Io& io) {
     Connection c;
     const auto port = a.last("--port");
     if (!port || port->empty())
         throw UsageError(a.command +
                          " needs --port TEXT, e.g. --port COM4: or --port /dev/ttyUSB0");
-    c.port = portText(*port);
+    c.port = portText(*port, io.port.DeviceFolder());
     c.board = a.last("--board").value_or(std::string(BoardNames[0]));
     if (std::find(BoardNames.begin(), BoardNames.end(), c.board) == BoardNames.end())
         throw UsageError("--board needs " + boardList() + ", not '" + c.board + "'");
@@ -700,8 +696,8 @@ void showReceived(const std::string& port, std::optional<double> forSeconds, Io&
                 return;
             waitMs = static_cast<int>(std::min<long long>(left, waitMs));
         }
-        const std::int32_t n = SerialLink::ReadAvailable(
-            block.data(), static_cast<std::int32_t>(block.size()), waitMs);
+        const std::int32_t n =
+            io.port.ReadAvailable(block.data(), static_cast<std::int32_t>(block.size()), waitMs);
         if (n < 0) {
             io.out.flush();
             throw Failure(ExitNoPort, "port", "the device of port " + port + " went away");
@@ -726,48 +722,46 @@ void showReceived(const std::string& port, std::optional<double> forSeconds, Io&
     }
 }
 
-[[noreturn]] void portFailure(const std::string& port) {
+[[noreturn]] void portFailure(const std::string& port, const Io& io) {
     throw Failure(ExitNoPort, "port",
-                  "port " + port + " cannot be opened: " + SerialLink::OpenFailureReason());
+                  "port " + port + " cannot be opened: " + io.port.OpenFailureReason());
 }
 
 int upload(const Arguments& a, Io& io) {
-    const Connection c = connection(a, "--monitor");
+    const Connection c = connection(a, "--monitor", io);
 
     Program program;
     openSoundProgram(a.files[0], program, io);
 
     MemoryTextField edit8;
-    DeviceLink link(program.listing, edit8);
-    SerialLink::StartTimeBase();
-    link.PortName = c.port;
-    link.BoardName = c.board;
-    link.PortSpec = c.port + LineSettings;
+    DeviceLink link(program.listing, edit8, io.port);
+    io.port.StartTimeBase();
+    link.SetConnection(c.port, c.board);
     link.TransferProgram(a.has("--eeprom") ? EepromParameters : RunParameters);
     if (link.PortOk == 0)
-        portFailure(c.port);
+        portFailure(c.port, io);
     io.out << edit8.text() << std::endl;
     checkOut(io.out);
     if (c.seconds) {
         link.FlushIfPending();
         showReceived(c.port, c.seconds, io);
     }
-    SerialLink::ClosePort();
+    io.port.ClosePort();
     return ExitDone;
 }
 
 int monitor(const Arguments& a, Io& io) {
-    const Connection c = connection(a, "--seconds");
+    const Connection c = connection(a, "--seconds", io);
 
     MemoryTextField edit8;
     VectorListing none;
-    DeviceLink link(none, edit8);
-    link.PortName = c.port;
-    link.OpenAtStart(c.board);
-    if (link.PortOk == 0)
-        portFailure(c.port);
+    DeviceLink link(none, edit8, io.port);
+    io.port.StartTimeBase();
+    link.SetConnection(c.port, c.board);
+    if (link.Open() == 0)
+        portFailure(c.port, io);
     showReceived(c.port, c.seconds, io);
-    SerialLink::ClosePort();
+    io.port.ClosePort();
     return ExitDone;
 }
 
@@ -799,7 +793,7 @@ bool wantsJson(const std::vector<std::string>& args) {
 } // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                   std::ostream& err) {
+                   std::ostream& err, SerialLink::SerialPort& port) {
     for (const std::string& arg : args) {
         if (arg == "--")
             break; // a file named -h
@@ -812,8 +806,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
             return ExitDone;
         }
     }
-    SerialLink::SetCommandLineWording(true);
-    Io io{in, out, err, wantsJson(args)};
+    port.SetCommandLineWording(true);
+    Io io{in, out, err, port, wantsJson(args)};
     int code = ExitInternal;
     try {
         const Arguments a = parse(args);
@@ -855,7 +849,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
 }
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    return RunCommandLine(args, std::cin, out, err);
+    SerialLink::SerialPort port;
+    return RunCommandLine(args, std::cin, out, err, port);
 }
 
 } // namespace veltrix::cli
