@@ -17,10 +17,11 @@
 // the port-name rule that maps a device name to the device it opens:
 //   serial_link_posix.cpp  termios, poll, CLOCK_MONOTONIC; names by port_names.h (Linux)
 //   serial_link_win.cpp    the Win32 communication calls; the name is the device
-// A third platform, macOS with its /dev/cu.* devices, is one more such file: the POSIX
-// primitives serve as they are, so it is their file with its own devicePath (a port-name
-// rule in port_names.cpp that maps "USB0:" and the like to cu.* names) and the speeds
-// above 230400 baud set through IOSSIOSPEED; device/CMakeLists.txt picks the file.
+// A third platform, macOS with its /dev/cu.* devices, is one more such file, picked in
+// device/CMakeLists.txt: the POSIX primitives serve nearly as they are (speeds above
+// 230400 baud go through IOSSIOSPEED), and its devicePath is the port-name rule that maps
+// "USB0:" and the like to cu.* names (a rule beside those of port_names.cpp). The port
+// selector's list of present ports comes from serial_ports.cpp, one branch per system.
 
 #include <cstdint>
 #include <functional>
