@@ -184,6 +184,23 @@ private slots:
         QCOMPARE(link.PortSpec, portText + "1000000,N,8,1");
     }
 
+    // A link set up without selectors (as the command line does): the texts are taken
+    // without an open, Open opens and sets DTR for the board, and Edit8 is left alone.
+    void setConnectionThenOpen() {
+        FakePort port;
+        DeviceLink link(listing, edit8, port.serial);
+        ModemLog log(port.serial);
+        link.SetConnection("COM4:", "Pico");
+        QCOMPARE(link.PortSpec, std::string("COM4:1000000,N,8,1"));
+        QVERIFY(log.calls.empty());
+        QCOMPARE(link.Open(), 1);
+        QCOMPARE(log.calls, afterOpen({{"DTR", true}}));
+        QCOMPARE(edit8.text(), std::string());
+        link.SetConnection("COM5:", "Nano");
+        QCOMPARE(link.Open(), 0);
+        QVERIFY(!port.serial.SendText("x"));
+    }
+
     void stopAndGoSendOneLetterEach() {
         FakePort port;
         auto link = connectedLink(port);
