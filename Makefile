@@ -11,10 +11,12 @@ deps:
 
 # The tests also cross-build the serial link for Windows and run it under Wine, and check
 # the Debian packages with the desktop's validators, lintian and hardening-check (devscripts),
-# and read veltrix-cli's waveform dumps with GTKWave's vcd2fst.
+# and read veltrix-cli's waveform dumps with GTKWave's vcd2fst; a German locale shows system
+# messages staying English.
 test-deps:
 	@scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine64 desktop-file-utils appstream lintian \
-		devscripts gtkwave
+		devscripts gtkwave locales
+	@scripts/generate-locales.sh de_DE.UTF-8
 
 build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null

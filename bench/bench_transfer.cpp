@@ -103,13 +103,13 @@ void benchProcessorTime(veltrix::DeviceLink& link) {
                   "its wall time", {wallMs, "ms"});
 }
 
-void benchDelay() {
+void benchDelay(const SerialLink::SerialPort& serial) {
     constexpr int Calls = 2000;
     std::vector<double> overshootUs;
     overshootUs.reserve(Calls);
     for (int i = 0; i < Calls; ++i) {
         const auto start = Clock::now();
-        SerialLink::DelayMs(1);
+        serial.DelayMs(1);
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         overshootUs.push_back(us - 1000);
     }
@@ -141,7 +141,7 @@ TickCost measure(TForm1& window, FakePort& port, const std::function<void()>& be
     for (int i = 0; i < Ticks; ++i) {
         before();
         port.board.send("42\r\xE9");
-        if (!waitForBytesWaiting(4)) {
+        if (!waitForBytesWaiting(port.serial, 4)) {
             std::fprintf(stderr, "the board's bytes did not arrive\n");
             std::exit(1);
         }
@@ -159,12 +159,12 @@ void receive(TForm1& window, FakePort& port, std::size_t total) {
     std::size_t sent = 0;
     while (sent < total) {
         sent += port.board.flood(std::min<std::size_t>(4096, total - sent));
-        while (SerialLink::BytesWaiting() > 0)
+        while (port.serial.BytesWaiting() > 0)
             window.Timer1Timer();
     }
     const auto settle = Clock::now();
     while (usSince(settle) < 100000)
-        while (SerialLink::BytesWaiting() > 0)
+        while (port.serial.BytesWaiting() > 0)
             window.Timer1Timer();
     QApplication::processEvents();
 }
@@ -203,8 +203,8 @@ int main(int argc, char** argv) {
     FakePort port;
     veltrix::VectorListing listing(program(), Words + 1);
     veltrix::MemoryTextField edit8;
-    veltrix::DeviceLink link(listing, edit8);
-    SerialLink::StartTimeBase();
+    veltrix::DeviceLink link(listing, edit8, port.serial);
+    port.serial.StartTimeBase();
     link.SelectorChange("COM4:", "Pico");
     if (link.PortOk != 1) {
         std::fprintf(stderr, "the fake board did not open\n");
@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
     const bool eeprom = benchTransfer("EEPROM", veltrix::EepromParameters, link, port, bytes);
 
     // Run from the shown main window, which paints its trace in Edit8 word by word.
-    TForm1 window;
+    TForm1 window(port.serial);
     window.Timer1->stop(); // no flush between the repeats
     window.ui->ComboBox2->setEditText("COM4:");
     window.listing().assign(listing.lines(), Words + 1);
@@ -236,6 +236,6 @@ int main(int argc, char** argv) {
 
     benchPoll(window, port);
     benchProcessorTime(link);
-    benchDelay();
+    benchDelay(port.serial);
     return run && eeprom && shown ? 0 : 1;
 }

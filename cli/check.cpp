@@ -22,18 +22,9 @@ namespace {
 std::vector<int> keptLineNumbers(std::string_view text) {
     std::vector<int> numbers;
     int number = 1;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        if (!programFileLines(text.substr(start, end - start)).empty())
+    for (const std::string_view line : splitLines(text)) {
+        if (!programFileLines(line).empty())
             numbers.push_back(number);
-        start = end;
-        if (start < text.size() && text[start] == '\r')
-            ++start;
-        if (start < text.size() && text[start] == '\n')
-            ++start;
         ++number;
     }
     return numbers;

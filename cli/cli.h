@@ -1,6 +1,8 @@
 #pragma once
 // veltrix-cli: run, check, upload and monitor without a window.
 
+#include "device/serial_link.h"
+
 #include <istream>
 #include <ostream>
 #include <string>
@@ -21,10 +23,10 @@ enum ExitCode {
 };
 
 // `args` without the program name. A FILE of "-" is read from `in`. Results go to `out`,
-// messages and summaries to `err`.
+// messages and summaries to `err`. Upload and monitor use `port`.
 int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                   std::ostream& err);
-// The same with standard input as `in`.
+                   std::ostream& err, SerialLink::SerialPort& port);
+// The same with standard input as `in` and a port of its own.
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace veltrix::cli

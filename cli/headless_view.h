@@ -1,6 +1,6 @@
 #pragma once
 // The simulator window without a window: timers are flags that the run loop reads, the
-// bars and sliders are numbers, and a message box ends the run as a program error.
+// bars are numbers, the sliders are not kept, and a message box ends the run as a program error.
 // Captions are kept only when the run is traced; otherwise the tick builds no texts.
 
 #include "program/listing.h"
@@ -8,6 +8,7 @@
 #include "simulator/simulator_view.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace veltrix::cli {
@@ -20,14 +21,16 @@ public:
     bool timer2On = false;
     bool timer3On = false; // no single steps without a window
     int timer2Interval = 0;
-    std::array<int, 3> bars{};    // [1] PWM1, [2] PWM2
-    std::array<int, 4> sliders{}; // [1]..[3] AD0..AD2
+    std::array<int, 3> bars{}; // [1] PWM1, [2] PWM2
     // The first message shown; the run ends there.
     bool halted = false;
     std::string message;
     // Traced runs only: Label1 was written by the last tick (it executed an instruction).
     bool ticked = false;
     std::string label8;
+    // What the last tick printed, if it printed; the data-memory cells the run wrote.
+    std::optional<int> printedValue;
+    std::array<bool, 256> written{};
 
     bool showsTick() const override { return traced_; }
     void setCaption(Caption label, const std::string& text) override {
@@ -42,7 +45,7 @@ public:
     void setBarRange(int, int, int) override {}
     void setBarPosition(int number, int position) override { bars.at(number) = position; }
     void setSliderRange(int, int, int) override {}
-    void setSliderPosition(int number, int position) override { sliders.at(number) = position; }
+    void setSliderPosition(int, int) override {}
     void startTimer(SimTimer timer) override { timerFlag(timer) = true; }
     void stopTimer(SimTimer timer) override { timerFlag(timer) = false; }
     void setTimerInterval(SimTimer timer, int milliseconds) override {
@@ -52,6 +55,8 @@ public:
     void setRunState(RunState) override {}
     void setStepArmed(bool) override {}
     void setStepButtonEnabled(bool) override {}
+    void printed(std::uint8_t value) override { printedValue = value; }
+    void wroteMemory(std::uint8_t address) override { written[address] = true; }
     void showMessage(const std::string& text) override {
         if (!halted)
             message = text;

@@ -2,14 +2,11 @@
 
 #include "headless_view.h"
 
-#include "program/opcodes.h"
 #include "simulator/loader.h"
 
 namespace veltrix::cli {
 
 namespace {
-
-constexpr std::uint64_t TickMs = 100;
 
 PanelState panelState(const Machine& m, const HeadlessView& view) {
     return {m.PortPins, m.PortDir, view.bars[1], view.bars[2], {m.RegA, m.RegB, m.RegC, m.RegD}};
@@ -46,23 +43,18 @@ RunResult Simulate(Listing& listing, const RunOptions& options, const RunOutput&
         if (result.steps >= options.stepLimit)
             break;
         const std::int32_t address = m.ProgramCounter;
-        const auto opcode = static_cast<Opcode>(
-            address >= 0 && address <= 255 ? m.OpcodeMemory[address] : std::uint8_t(0));
         view.ticked = false;
+        view.printedValue.reset();
         sim.Timer1Timer();
         ++result.steps;
-        result.timeMs += TickMs;
+        result.timeMs += static_cast<std::uint64_t>(TickMs);
         if (options.trace && view.ticked && output.trace) {
             const int selected = listing.selectedIndex();
             output.trace(address, selected >= 0 ? listing.line(selected) : std::string(),
                          view.label8);
         }
-        if (opcode == Opcode::Print) {
-            if (output.printed)
-                output.printed(m.RegA);
-        } else if (opcode == Opcode::StoreIndexed) {
-            result.written[m.LastDataAddress] = true;
-        }
+        if (view.printedValue && output.printed)
+            output.printed(*view.printedValue); // after the trace line of its instruction
         if (output.panel)
             output.panel(result.timeMs, panelState(m, view));
         if (view.timer2On) {
@@ -80,6 +72,7 @@ RunResult Simulate(Listing& listing, const RunOptions& options, const RunOutput&
         result.end = view.timer1On ? RunEnd::StepLimit : RunEnd::End;
     }
     result.machine = m;
+    result.written = view.written;
     result.port = ComputePortDisplay(m, sim.PanelHigh, sim.PanelLow);
     result.pwm1 = view.bars[1];
     result.pwm2 = view.bars[2];

@@ -1,7 +1,7 @@
 #pragma once
 // A headless run of the simulator: "simulate", "start", then ticks without real-time
-// waits until "End", a program error or the step limit. Time is simulated: 100 ms per
-// instruction plus each delay.
+// waits until "End", a program error or the step limit. Time is simulated: one tick
+// (TickMs) per instruction plus each delay.
 
 #include "program/listing.h"
 #include "simulator/simulator.h"

@@ -1,6 +1,5 @@
 #include "device_link.h"
 
-#include "serial_link.h"
 #include "settings_file.h"
 
 #include "program/errors.h"
@@ -24,11 +23,23 @@ std::string CharacterForByte(std::uint8_t byte) {
 }
 
 void DeviceLink::openPort() {
-    PortOk = SerialLink::OpenPort(PortSpec);
+    PortOk = port_.OpenPort(PortSpec);
+}
+
+void DeviceLink::SetConnection(const std::string& portText, const std::string& boardText) {
+    PortName = portText;
+    BoardName = boardText;
+    PortSpec = PortName + LineSettings;
+}
+
+std::int32_t DeviceLink::Open() {
+    openPort();
+    setDtrForBoard();
+    return PortOk;
 }
 
 void DeviceLink::setDtrForBoard() {
-    SerialLink::SetDtr(BoardName == "Pico");
+    port_.SetDtr(RaisesDtr(BoardName));
 }
 
 void DeviceLink::ReadSettings() {
@@ -39,9 +50,8 @@ void DeviceLink::ReadSettings() {
 }
 
 void DeviceLink::OpenAtStart(const std::string& boardText) {
-    SerialLink::StartTimeBase();
-    BoardName = boardText;
-    PortSpec = PortName + LineSettings;
+    port_.StartTimeBase();
+    SetConnection(PortName, boardText);
     openPort();
     if (PortOk == 0)
         edit8_.setText("COM error");
@@ -49,16 +59,14 @@ void DeviceLink::OpenAtStart(const std::string& boardText) {
 }
 
 void DeviceLink::SelectorChange(const std::string& portText, const std::string& boardText) {
-    PortName = portText;
-    BoardName = boardText;
-    PortSpec = PortName + LineSettings;
+    SetConnection(portText, boardText);
     openPort();
     edit8_.setText(PortOk != 0 ? "COM open" : "COM error");
     setDtrForBoard();
 }
 
 void DeviceLink::Close(const std::string& portText, const std::string& boardText) {
-    SerialLink::ClosePort();
+    port_.ClosePort();
     PortName = portText;
     BoardName = boardText;
     WriteSettingsFile(settingsFile, {PortName, BoardName});
@@ -71,9 +79,9 @@ void DeviceLink::TransferProgram(const TransferParameters& parameters) {
         FlushPending = 1;
         return;
     }
-    SerialLink::SetDtr(BoardName == "Pico");
-    SerialLink::SetRts(false);
-    SerialLink::DelayMs(SettleWaitMs);
+    setDtrForBoard();
+    port_.SetRts(false);
+    port_.DelayMs(SettleWaitMs);
 
     // Every word is read before the header goes out, so a broken line stops the transfer
     // before the board hears anything, and the header always counts exactly the words
@@ -89,14 +97,14 @@ void DeviceLink::TransferProgram(const TransferParameters& parameters) {
     const std::string letter(1, parameters.commandLetter);
     const std::string count = std::to_string(InstructionCount);
     edit8_.setText(letter + count + "  ");
-    SerialLink::SendText(letter + count + CR);
+    port_.SendText(letter + count + CR);
     showDuringWait(parameters.headerWaitMs);
 
     for (const std::int32_t word : words) {
         const std::string decimal = std::to_string(word);
         edit8_.append(decimal + " ");
-        SerialLink::DelayMs(parameters.displayWaitMs);
-        SerialLink::SendText(decimal + CR);
+        port_.DelayMs(parameters.displayWaitMs);
+        port_.SendText(decimal + CR);
         showDuringWait(parameters.wordWaitMs);
     }
     FlushPending = 1;
@@ -105,17 +113,17 @@ void DeviceLink::TransferProgram(const TransferParameters& parameters) {
 void DeviceLink::showDuringWait(double ms) {
     // The transfer keeps the window from painting; the trace is painted here, inside the
     // wait, so that it grows on screen while the pacing stays as it is.
-    const double start = SerialLink::ElapsedMs();
+    const double start = port_.ElapsedMs();
     edit8_.showNow();
-    SerialLink::DelayMs(ms - (SerialLink::ElapsedMs() - start));
+    port_.DelayMs(ms - (port_.ElapsedMs() - start));
 }
 
 void DeviceLink::Stop() {
-    SerialLink::SendText("I");
+    port_.SendText("I");
 }
 
 void DeviceLink::Go() {
-    SerialLink::SendText("J");
+    port_.SendText("J");
 }
 
 std::optional<std::uint8_t> DeviceLink::SendInputValue(const std::string& edit9Text) {
@@ -125,7 +133,7 @@ std::optional<std::uint8_t> DeviceLink::SendInputValue(const std::string& edit9T
     } catch (const ConversionError&) {
         return std::nullopt; // a broken hexadecimal number is ignored without a message
     }
-    SerialLink::SendText(std::to_string(value) + CR);
+    port_.SendText(std::to_string(value) + CR);
     return static_cast<std::uint8_t>(value & 0xFF);
 }
 
@@ -137,8 +145,8 @@ void DeviceLink::Edit9Change(const std::string& edit9Text) {
 void DeviceLink::FlushIfPending() {
     if (FlushPending != 1)
         return;
-    SerialLink::PurgePort();
-    SerialLink::DelayMs(FlushWaitMs);
+    port_.PurgePort();
+    port_.DelayMs(FlushWaitMs);
     edit8_.setText("");
     FlushPending = 0;
 }
@@ -148,9 +156,9 @@ void DeviceLink::Timer1Timer() {
     // The tick's bytes go into Edit8 in one append: the field is redrawn once per tick.
     std::string shown;
     for (int pass = 0; pass < BytesPerTick; ++pass) {
-        if (SerialLink::BytesWaiting() <= 0)
+        if (port_.BytesWaiting() <= 0)
             continue;
-        const std::int32_t byte = SerialLink::ReadByte();
+        const std::int32_t byte = port_.ReadByte();
         if (byte < 0)
             continue; // the count promised a byte that the read did not deliver
         const auto b = static_cast<std::uint8_t>(byte);

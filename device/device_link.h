@@ -1,17 +1,28 @@
 #pragma once
 // The conversation with the board: the connection that follows the board and port
 // selectors, the transfer of the listing, the run control, the input value and the receive
-// poll. It works on the listing and the output line Edit8; the main window only forwards
-// its events here.
+// poll. It works on the listing, the output line Edit8 and the serial port it is handed;
+// the main window only forwards its events here.
+
+#include "serial_link.h"
 
 #include "program/listing.h"
 #include "program/text_field.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace veltrix {
+
+// The boards, as the board selector offers them and --board takes them; the first is the
+// default. Only a Pico needs DTR raised (the name must match exactly, case and all).
+inline constexpr std::array<std::string_view, 3> BoardNames = {"Pico", "Nano", "Tiny"};
+constexpr bool RaisesDtr(std::string_view board) {
+    return board == BoardNames[0];
+}
 
 // 1,000,000 baud, no parity, 8 data bits, 1 stop bit.
 inline const std::string LineSettings = "1000000,N,8,1";
@@ -31,11 +42,12 @@ inline constexpr TransferParameters EepromParameters{'e', 20, 0, 10};
 
 class DeviceLink {
 public:
-    DeviceLink(Listing& listing, TextField& edit8) : listing_(listing), edit8_(edit8) {}
+    DeviceLink(Listing& listing, TextField& edit8, SerialLink::SerialPort& port)
+        : listing_(listing), edit8_(edit8), port_(port) {}
 
     // The connection state.
     std::string PortName;  // the port selector's text as last taken, e.g. "COM4:"
-    std::string BoardName; // the board selector's text as last taken; "Pico" raises DTR
+    std::string BoardName; // the board selector's text as last taken; see RaisesDtr
     std::string PortSpec;  // PortName followed by LineSettings
     std::int32_t PortOk = 0;
     // Set by every Run and EEPROM press; the next poll tick purges and clears Edit8.
@@ -44,6 +56,12 @@ public:
 
     // Where the settings live; the current directory unless a test says otherwise.
     std::string settingsFile = SettingsFileName;
+
+    // The port and board texts the connection uses from now on; opens nothing. The next
+    // transfer, or Open, opens that port.
+    void SetConnection(const std::string& portText, const std::string& boardText);
+    // Opens the connection's port and sets DTR as its board needs: PortOk.
+    std::int32_t Open();
 
     // Start, first step: the remembered port and board texts. A missing file leaves them
     // as they are; a read error throws FileError.
@@ -78,6 +96,7 @@ private:
 
     Listing& listing_;
     TextField& edit8_;
+    SerialLink::SerialPort& port_;
 };
 
 // How a received byte is shown: the character with that code, in UTF-8.

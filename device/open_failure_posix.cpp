@@ -5,10 +5,11 @@
 
 #include "serial_link_detail.h"
 
+#include "program/replace_file.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -33,9 +34,10 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-std::string permissionDenied(const std::string& path, int error, const SystemView& view) {
+std::string permissionDenied(const std::string& path, int error, const SystemView& view,
+                             Wording wording) {
     const std::string denied =
-        path + ": " + detail::Cause("permission denied", std::strerror(error));
+        path + ": " + detail::Cause(wording, "permission denied", veltrix::systemReason(error));
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
         return denied;
@@ -54,22 +56,22 @@ std::string permissionDenied(const std::string& path, int error, const SystemVie
            " " + user + "\", then log out and in again";
 }
 
-std::string inUse(const std::string& path, int error, const SystemView& view) {
+std::string inUse(const std::string& path, int error, const SystemView& view, Wording wording) {
     const std::string holder = PortHolder(path, view.procFolder);
     const std::string cause =
-        path + ": " + detail::Cause("", std::strerror(error) + std::string(", "));
+        path + ": " + detail::Cause(wording, "", veltrix::systemReason(error) + ", ");
     if (holder.empty())
-        return cause + "in use by another program; close it, then " + detail::TryAgain();
+        return cause + "in use by another program; close it, then " + detail::TryAgain(wording);
     const std::string by = cause + "in use by " + holder;
     if (holder.rfind("ModemManager ", 0) == 0)
         return by +
                ", which probes a new modem port for some seconds after it is plugged "
                "in: " +
-               detail::TryAgain() + " in a moment";
+               detail::TryAgain(wording) + " in a moment";
     if (holder.rfind("brltty ", 0) == 0)
         return by + ", the braille-display service: remove it (\"sudo apt remove brltty\") "
                     "and plug the adapter in again";
-    return by + "; close it, then " + detail::TryAgain();
+    return by + "; close it, then " + detail::TryAgain(wording);
 }
 
 } // namespace
@@ -130,28 +132,31 @@ std::string PortHolder(const std::string& path, const std::string& procFolder) {
     return {};
 }
 
-std::string ExplainOpenError(const std::string& path, int error) {
+std::string ExplainOpenError(const std::string& path, int error, Wording wording) {
     const SystemView view = currentView();
     switch (error) {
     case ENOENT:
     case ENODEV:
     case ENXIO:
-        return path + ": " + detail::Cause("no such device", std::strerror(error)) + "; " +
+        return path + ": " +
+               detail::Cause(wording, "no such device", veltrix::systemReason(error)) + "; " +
                detail::PresentPorts();
     case EACCES:
     case EPERM:
-        return permissionDenied(path, error, view);
+        return permissionDenied(path, error, view, wording);
     case EBUSY:
     case EWOULDBLOCK:
-        return inUse(path, error, view);
+        return inUse(path, error, view, wording);
     case EIO:
-        return path + ": " + detail::Cause("input/output error", std::strerror(error)) +
+        return path + ": " +
+               detail::Cause(wording, "input/output error", veltrix::systemReason(error)) +
                ": no serial hardware stands behind this port; " + detail::PresentPorts();
     case ENOTTY:
-        return path + ": " + detail::Cause("not a serial device", std::strerror(error)) + "; " +
+        return path + ": " +
+               detail::Cause(wording, "not a serial device", veltrix::systemReason(error)) + "; " +
                detail::PresentPorts();
     default:
-        return path + ": " + std::strerror(error);
+        return path + ": " + veltrix::systemReason(error);
     }
 }
 

@@ -1,31 +1,15 @@
-// The parts of the serial link that are the same on every platform: taking a port text
-// apart, the busy-wait delay and the modem-line seam.
+// The serial port over its platform's primitives: the open sequence, the modem-line
+// seam, the clock and the delay, written once for every platform.
 
 #include "serial_link.h"
 #include "serial_link_detail.h"
 #include "serial_ports.h"
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
 namespace SerialLink {
-
-namespace {
-ModemLineObserver& modemLineObserver() {
-    static ModemLineObserver observer;
-    return observer;
-}
-
-std::string& openFailureReason() {
-    static std::string reason;
-    return reason;
-}
-
-bool& commandLineWording() {
-    static bool on = false;
-    return on;
-}
-} // namespace
 
 SplitSpec SplitPortSpec(const std::string& spec) {
     SplitSpec split;
@@ -39,48 +23,145 @@ SplitSpec SplitPortSpec(const std::string& spec) {
     return split;
 }
 
-void DelayMs(double ms) {
+SerialPort::SerialPort() : handle_(platform::NoHandle), msPerTick_(platform::InitialMsPerTick) {}
+
+SerialPort::~SerialPort() {
+    ClosePort();
+}
+
+bool SerialPort::held() const {
+    return handle_ != platform::NoHandle;
+}
+
+std::int32_t SerialPort::failOpen(std::string reason) {
+    failureReason_ = std::move(reason);
+    return 0;
+}
+
+std::int32_t SerialPort::OpenPort(const std::string& spec) {
+    ClosePort();
+    const SplitSpec split = SplitPortSpec(spec);
+    const std::string path = platform::devicePath(split.deviceName, deviceFolder_);
+    if (path.empty())
+        return failOpen(detail::UnnamedPortReason(split.deviceName));
+
+    unsigned long error = 0;
+    const std::intptr_t handle = platform::openDevice(path, error);
+    if (handle == platform::NoHandle)
+        return failOpen(platform::explainOpenError(path, error, wording_));
+    handle_ = handle;
+    // Opening may raise DTR and RTS; a board that resets on DTR must see them low at once.
+    lowerModemLines();
+    if (const unsigned long lockError = platform::lockDevice(handle)) {
+        ClosePort();
+        return failOpen(platform::explainOpenError(path, lockError, wording_));
+    }
+
+    const std::string refused = platform::configureLine(handle, split.settings);
+    lowerModemLines(); // whether or not the settings were taken
+    SetPortTimeouts(DefaultTimeoutMs);
+    if (!refused.empty())
+        return failOpen(path + ": " + refused);
+    failureReason_.clear();
+    return 1;
+}
+
+void SerialPort::SetCommandLineWording(bool on) {
+    wording_ = on ? Wording::CommandLine : Wording::Window;
+}
+
+bool SerialPort::SetPortTimeouts(std::int32_t constantMs) {
+    timeoutMs_ = constantMs;
+    return held() && platform::applyTimeouts(handle_, detail::TimeoutsFor(constantMs));
+}
+
+void SerialPort::ClosePort() {
+    if (!held())
+        return;
+    platform::closeDevice(handle_);
+    handle_ = platform::NoHandle;
+}
+
+std::int32_t SerialPort::ReadByte() {
+    return held() ? platform::readByte(handle_, detail::TimeoutsFor(timeoutMs_)) : -1;
+}
+
+std::int32_t SerialPort::ReadAvailable(char* buffer, std::int32_t size, std::int32_t waitMs) {
+    return held() ? platform::readAvailable(handle_, buffer, size, waitMs) : -1;
+}
+
+bool SerialPort::SendText(const std::string& text) {
+    return held() && platform::write(handle_, text.c_str(), std::strlen(text.c_str()),
+                                     detail::TimeoutsFor(timeoutMs_));
+}
+
+void SerialPort::PurgePort() {
+    if (held())
+        platform::purge(handle_);
+}
+
+std::int32_t SerialPort::BytesWaiting() {
+    return held() ? platform::bytesWaiting(handle_) : 0;
+}
+
+bool SerialPort::setModemLine(bool dtr, bool on) {
+    if (modemLineObserver_)
+        modemLineObserver_(dtr ? "DTR" : "RTS", on);
+    return held() && platform::setModemLine(handle_, dtr, on);
+}
+
+bool SerialPort::SetDtr(bool on) {
+    return setModemLine(true, on);
+}
+
+bool SerialPort::SetRts(bool on) {
+    return setModemLine(false, on);
+}
+
+void SerialPort::lowerModemLines() {
+    setModemLine(true, false);
+    setModemLine(false, false);
+}
+
+void SerialPort::SetModemLineObserver(ModemLineObserver observer) {
+    modemLineObserver_ = std::move(observer);
+}
+
+void SerialPort::StartTimeBase() {
+    msPerTick_ = platform::msPerTick();
+    timeBaseStart_ = platform::counter();
+    timeBaseStarted_ = true;
+}
+
+double SerialPort::ElapsedMs() const {
+    return static_cast<double>(platform::counter() - timeBaseStart_) * msPerTick_;
+}
+
+void SerialPort::DelayMs(double ms) const {
+    // Before StartTimeBase the clock's factor may be a guess: a millisecond of the clock is
+    // then no millisecond of a sleep, and the whole wait is spun.
+    const bool sleeps = timeBaseStarted_ || platform::SleepsBeforeTimeBase;
     const double t0 = ElapsedMs();
     double t = ElapsedMs();
     // Most of a wait is slept, so it leaves the processor free; the last stretch is spun,
     // as a wake-up comes a little late, so the wait ends as exactly as a pure spin would.
     // Written so that a NaN wait ends at once: the comparisons are then false.
-    while (t0 + ms - t > detail::SpinMarginMs) {
-        detail::SleepMs(t0 + ms - t - detail::SpinMarginMs);
+    while (sleeps && t0 + ms - t > platform::SpinMarginMs) {
+        platform::sleepMs(t0 + ms - t - platform::SpinMarginMs);
         t = ElapsedMs();
     }
     while (t0 + ms > t)
         t = ElapsedMs();
 }
 
-std::string OpenFailureReason() {
-    return openFailureReason();
-}
-
-void SetCommandLineWording(bool on) {
-    commandLineWording() = on;
-}
-
-void SetModemLineObserver(ModemLineObserver observer) {
-    modemLineObserver() = std::move(observer);
-}
-
 namespace detail {
-void NotifyModemLine(const char* line, bool on) {
-    if (modemLineObserver())
-        modemLineObserver()(line, on);
+
+std::string Cause(Wording wording, const std::string& windowWords, const std::string& systemWords) {
+    return wording == Wording::CommandLine ? systemWords : windowWords;
 }
 
-void SetOpenFailureReason(std::string reason) {
-    openFailureReason() = std::move(reason);
-}
-
-std::string Cause(const std::string& windowWords, const std::string& systemWords) {
-    return commandLineWording() ? systemWords : windowWords;
-}
-
-std::string TryAgain() {
-    return commandLineWording() ? "try again" : "choose the port again";
+std::string TryAgain(Wording wording) {
+    return wording == Wording::CommandLine ? "try again" : "choose the port again";
 }
 
 std::string PresentPorts() {
@@ -100,6 +181,7 @@ std::string UnnamedPortReason(const std::string& deviceName) {
                PresentPorts();
     return "\"" + deviceName + "\" names no serial device; " + PresentPorts();
 }
+
 } // namespace detail
 
 } // namespace SerialLink

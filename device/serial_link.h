@@ -1,12 +1,27 @@
 #pragma once
-// One serial port at a time and a millisecond clock with a delay that ends on the clock.
-// Plain functions over module-wide state; nothing here raises or shows a message:
-// failures show only in the results.
+// A serial port as an object: its handle, its millisecond clock with a delay that ends on
+// that clock, and why its last open failed. Nothing here raises or shows a message:
+// failures show only in the results. The window and the command line each make one port
+// and hand it to what uses it (DeviceLink).
 //
 // Port texts: a PortSpec is the port text, whose colon stands at character 5, 6 or 7,
 // followed directly by the line settings, e.g. "COM4:1000000,N,8,1". Device names of five
 // or six characters get the DevicePrefix "\\.\", without which Windows does not open COM10
 // and above. On POSIX systems port_names.h maps device names to terminal devices.
+//
+// Platforms. serial_link.cpp holds everything that is the same everywhere, the open
+// sequence above all: lower the modem lines, lock, configure, lower them again, explain a
+// failure. Each platform adds one file of primitives (serial_link_detail.h, namespace
+// platform): open, lock and close a device, configure its line, a modem line, read, write,
+// purge, count waiting bytes, the counter of the clock, a sleep, why an open failed, and
+// the port-name rule that maps a device name to the device it opens:
+//   serial_link_posix.cpp  termios, poll, CLOCK_MONOTONIC; names by port_names.h (Linux)
+//   serial_link_win.cpp    the Win32 communication calls; the name is the device
+// A third platform, macOS with its /dev/cu.* devices, is one more such file, picked in
+// device/CMakeLists.txt: the POSIX primitives serve nearly as they are (speeds above
+// 230400 baud go through IOSSIOSPEED), and its devicePath is the port-name rule that maps
+// "USB0:" and the like to cu.* names (a rule beside those of port_names.cpp). The port
+// selector's list of present ports comes from serial_ports.cpp, one branch per system.
 
 #include <cstdint>
 #include <functional>
@@ -29,38 +44,73 @@ struct SplitSpec {
 };
 SplitSpec SplitPortSpec(const std::string& spec);
 
-// 1 when the device is open and its line settings were applied, else 0.
-std::int32_t OpenPort(const std::string& spec);
-// Why the last OpenPort gave 0, in one line for the user: the device the port text maps
-// to, the cause and the remedy. Empty after an open that succeeded.
-std::string OpenFailureReason();
-// Reasons for a command line: the cause in the system's own words, and remedies that
-// name no window control. Off (the window's wording) unless set.
-void SetCommandLineWording(bool on);
-// Sets the read and the write time-out constant; see detail::TimeoutsFor for the rest.
-bool SetPortTimeouts(std::int32_t constantMs);
-void ClosePort();
-// The byte 0..255, or -1 when none arrived within the time-outs (or no port is held).
-std::int32_t ReadByte();
-// Waits up to `waitMs` for received bytes and reads as many as are there, up to `size`.
-// The count read (0 when none came), or -1 when the device is gone or broke.
-std::int32_t ReadAvailable(char* buffer, std::int32_t size, std::int32_t waitMs);
-// Writes the bytes before the first zero byte in one write.
-bool SendText(const std::string& text);
-void PurgePort(); // transmit buffer, then receive buffer
-std::int32_t BytesWaiting();
-bool SetDtr(bool on);
-bool SetRts(bool on);
-
-void StartTimeBase();
-double ElapsedMs();
-// Sleeps most of the wait and spins on the clock for the last fraction of a millisecond,
-// so it ends as exactly as a pure spin and leaves the processor free meanwhile.
-void DelayMs(double ms);
+// How the reason for a failed open is worded: for the window, or for a command line (the
+// cause in the system's own words, remedies that name no window control).
+enum class Wording { Window, CommandLine };
 
 // Test seam: sees every modem-line request, whether or not the device has the line.
 // `line` is "DTR" or "RTS".
 using ModemLineObserver = std::function<void(const char* line, bool on)>;
-void SetModemLineObserver(ModemLineObserver observer);
+
+class SerialPort {
+public:
+    SerialPort();
+    ~SerialPort(); // closes the port
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    // 1 when the device is open and its line settings were applied, else 0. A device that
+    // opened but refused the settings stays held.
+    std::int32_t OpenPort(const std::string& spec);
+    // Why the last OpenPort gave 0, in one line for the user: the device the port text maps
+    // to, the cause and the remedy. Empty after an open that succeeded.
+    const std::string& OpenFailureReason() const { return failureReason_; }
+    // Reasons worded for a command line from now on; the window's wording unless set.
+    void SetCommandLineWording(bool on);
+    // Sets the read and the write time-out constant; see detail::TimeoutsFor for the rest.
+    bool SetPortTimeouts(std::int32_t constantMs);
+    void ClosePort();
+    // The byte 0..255, or -1 when none arrived within the time-outs (or no port is held).
+    std::int32_t ReadByte();
+    // Waits up to `waitMs` for received bytes and reads as many as are there, up to `size`.
+    // The count read (0 when none came), or -1 when the device is gone or broke.
+    std::int32_t ReadAvailable(char* buffer, std::int32_t size, std::int32_t waitMs);
+    // Writes the bytes before the first zero byte in one write.
+    bool SendText(const std::string& text);
+    void PurgePort(); // transmit buffer, then receive buffer
+    std::int32_t BytesWaiting();
+    bool SetDtr(bool on);
+    bool SetRts(bool on);
+
+    void StartTimeBase();
+    double ElapsedMs() const;
+    // Sleeps most of the wait and spins on the clock for the last fraction of a millisecond,
+    // so it ends as exactly as a pure spin and leaves the processor free meanwhile.
+    void DelayMs(double ms) const;
+
+    void SetModemLineObserver(ModemLineObserver observer);
+
+    // The folder in which the port-name rule looks device names up: "/dev" unless set
+    // (tests point it at a folder of links to pseudo-terminals). Unused on Windows.
+    void SetDeviceFolder(const std::string& folder) { deviceFolder_ = folder; }
+    const std::string& DeviceFolder() const { return deviceFolder_; }
+
+private:
+    bool held() const;
+    bool setModemLine(bool dtr, bool on);
+    void lowerModemLines();
+    std::int32_t failOpen(std::string reason);
+
+    std::intptr_t handle_;
+    std::string failureReason_;
+    Wording wording_ = Wording::Window;
+    std::string deviceFolder_ = "/dev";
+    ModemLineObserver modemLineObserver_;
+    std::int32_t timeoutMs_ = DefaultTimeoutMs;
+    // The clock: counter ticks since timeBaseStart_, times msPerTick_.
+    double msPerTick_;
+    std::int64_t timeBaseStart_ = 0;
+    bool timeBaseStarted_ = false;
+};
 
 } // namespace SerialLink

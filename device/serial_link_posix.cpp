@@ -1,5 +1,5 @@
-// The serial link on POSIX systems: termios for the line, poll for the time-outs,
-// CLOCK_MONOTONIC for the millisecond clock.
+// The serial port's primitives on POSIX systems: termios for the line, poll for the
+// time-outs, CLOCK_MONOTONIC for the millisecond clock.
 //
 // Port names. The device name of a port text is looked up in the device folder, /dev, by
 // the rules in port_names.h: "COM4:" is /dev/ttyS3, "USB0:" /dev/ttyUSB0.
@@ -11,7 +11,6 @@
 // whose other side is gone answers EIO rather than SIGPIPE.
 
 #include "serial_link_posix.h"
-#include "serial_link.h"
 #include "serial_link_detail.h"
 
 #include "line_mode.h"
@@ -33,22 +32,8 @@
 #endif
 #include <unistd.h>
 
-namespace SerialLink {
+namespace SerialLink::platform {
 namespace {
-
-int PortHandle = -1;
-
-detail::Timeouts timeouts = detail::TimeoutsFor(DefaultTimeoutMs);
-
-std::string& deviceFolder() {
-    static std::string folder = "/dev";
-    return folder;
-}
-
-// The counter is CLOCK_MONOTONIC in nanoseconds. The factor starts at its true value, so
-// that waits before StartTimeBase last as long as asked too.
-double MsPerTick = 1e-6;
-std::int64_t TimeBaseStart = 0;
 
 std::int64_t counterValue() {
     timespec now{};
@@ -64,6 +49,10 @@ double nowMs() {
 int msUntil(double deadline) {
     const double left = deadline - nowMs();
     return left <= 0 ? 0 : static_cast<int>(std::ceil(left));
+}
+
+int fd(std::intptr_t handle) {
+    return static_cast<int>(handle);
 }
 
 speed_t speedFor(long baud) {
@@ -195,7 +184,7 @@ bool applyMode(termios& tio, const veltrix::LineMode& mode) {
 
 // Empty when the line took the settings, else why not. tcsetattr succeeds when any part
 // of the request was taken, so the parts that matter are read back.
-std::string configureLine(int fd, const std::string& settings) {
+std::string configureTerminal(int fd, const std::string& settings) {
     const auto mode = veltrix::ParseLineMode(settings);
     if (!mode)
         return "the line settings \"" + settings + "\" are no valid settings text";
@@ -218,21 +207,6 @@ std::string configureLine(int fd, const std::string& settings) {
     return {};
 }
 
-// open() raises DTR and RTS, and so does leaving speed 0; a board that resets on DTR must
-// see them low again at once.
-void lowerModemLines(int fd) {
-    detail::NotifyModemLine("DTR", false);
-    detail::NotifyModemLine("RTS", false);
-    int lines = TIOCM_DTR | TIOCM_RTS;
-    ioctl(fd, TIOCMBIC, &lines);
-}
-
-bool setModemLine(int bit, bool on) {
-    if (PortHandle < 0)
-        return false;
-    return ioctl(PortHandle, on ? TIOCMBIS : TIOCMBIC, &bit) == 0;
-}
-
 // True when poll reported that the device is gone or broken and nothing is left to read.
 bool deviceGone(const pollfd& p) {
     return (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (p.revents & POLLIN) == 0;
@@ -246,11 +220,11 @@ bool worthRetrying(ssize_t n) {
 
 // Waits with poll until the port is ready for `events` or `deadline` (nowMs scale) passes.
 // False when the time is up or the device is gone.
-bool waitForPort(short events, double deadline) {
+bool waitForPort(int port, short events, double deadline) {
     const int waitMs = msUntil(deadline);
     if (waitMs == 0)
         return false;
-    pollfd p{PortHandle, events, 0};
+    pollfd p{port, events, 0};
     const int ready = poll(&p, 1, waitMs);
     if (ready < 0 && errno != EINTR)
         return false;
@@ -259,84 +233,75 @@ bool waitForPort(short events, double deadline) {
 
 } // namespace
 
-void SetDeviceFolder(const std::string& folder) {
-    deviceFolder() = folder;
+std::string devicePath(const std::string& deviceName, const std::string& folder) {
+    return veltrix::DevicePath(deviceName, folder);
 }
 
-const std::string& DeviceFolder() {
-    return deviceFolder();
-}
-
-std::int32_t OpenPort(const std::string& spec) {
-    ClosePort();
-    const SplitSpec split = SplitPortSpec(spec);
-    const std::string path = veltrix::DevicePath(split.deviceName, deviceFolder());
-    if (path.empty()) {
-        detail::SetOpenFailureReason(detail::UnnamedPortReason(split.deviceName));
-        return 0;
-    }
-
+std::intptr_t openDevice(const std::string& path, unsigned long& error) {
     // O_NONBLOCK: a port without carrier must not hold up the open.
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        detail::SetOpenFailureReason(ExplainOpenError(path, errno));
-        return 0;
+    const int port = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (port < 0) {
+        error = static_cast<unsigned long>(errno);
+        return NoHandle;
     }
     struct stat info {};
-    const bool isDevice = fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && isatty(fd);
-    if (isDevice)
-        lowerModemLines(fd);
-    if (!isDevice || flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = isDevice ? errno : ENOTTY;
-        ::close(fd);
-        detail::SetOpenFailureReason(ExplainOpenError(path, error));
-        return 0;
+    if (fstat(port, &info) != 0 || !S_ISCHR(info.st_mode) || !isatty(port)) {
+        ::close(port);
+        error = ENOTTY;
+        return NoHandle;
     }
-    ioctl(fd, TIOCEXCL);
-    PortHandle = fd;
-
-    const std::string refused = configureLine(fd, split.settings);
-    lowerModemLines(fd); // whether or not the settings were taken
-    detail::SetOpenFailureReason(refused.empty() ? std::string() : path + ": " + refused);
-    SetPortTimeouts(DefaultTimeoutMs);
-    return refused.empty() ? 1 : 0;
+    return port;
 }
 
-bool SetPortTimeouts(std::int32_t constantMs) {
-    timeouts = detail::TimeoutsFor(constantMs);
-    return PortHandle >= 0;
+unsigned long lockDevice(std::intptr_t handle) {
+    // TIOCEXCL keeps out other openers; the advisory lock also those it lets through (root).
+    if (flock(fd(handle), LOCK_EX | LOCK_NB) != 0)
+        return static_cast<unsigned long>(errno);
+    ioctl(fd(handle), TIOCEXCL);
+    return 0;
 }
 
-void ClosePort() {
-    if (PortHandle < 0)
-        return;
-    ioctl(PortHandle, TIOCNXCL);
-    ::close(PortHandle); // also releases the lock
-    PortHandle = -1;
+void closeDevice(std::intptr_t handle) {
+    ioctl(fd(handle), TIOCNXCL);
+    ::close(fd(handle)); // also releases the lock
 }
 
-std::int32_t ReadByte() {
-    if (PortHandle < 0)
-        return -1;
+std::string configureLine(std::intptr_t handle, const std::string& settings) {
+    return configureTerminal(fd(handle), settings);
+}
+
+std::string explainOpenError(const std::string& path, unsigned long error, Wording wording) {
+    return ExplainOpenError(path, static_cast<int>(error), wording);
+}
+
+bool setModemLine(std::intptr_t handle, bool dtr, bool on) {
+    int bit = dtr ? TIOCM_DTR : TIOCM_RTS;
+    return ioctl(fd(handle), on ? TIOCMBIS : TIOCMBIC, &bit) == 0;
+}
+
+bool applyTimeouts(std::intptr_t, const detail::Timeouts&) {
+    return true; // poll applies them to each read and write
+}
+
+std::int32_t readByte(std::intptr_t handle, const detail::Timeouts& timeouts) {
     const double deadline = nowMs() + timeouts.readConstantMs + timeouts.readMultiplierMs;
     for (;;) {
         unsigned char byte = 0;
-        const ssize_t n = ::read(PortHandle, &byte, 1);
+        const ssize_t n = ::read(fd(handle), &byte, 1);
         if (n == 1)
             return byte;
-        if (!worthRetrying(n) || !waitForPort(POLLIN, deadline))
+        if (!worthRetrying(n) || !waitForPort(fd(handle), POLLIN, deadline))
             return -1;
     }
 }
 
-std::int32_t ReadAvailable(char* buffer, std::int32_t size, std::int32_t waitMs) {
-    if (PortHandle < 0)
-        return -1;
+std::int32_t readAvailable(std::intptr_t handle, char* buffer, std::int32_t size,
+                           std::int32_t waitMs) {
     // A read first: while the board sends, it finds bytes and costs no poll.
-    ssize_t n = ::read(PortHandle, buffer, static_cast<std::size_t>(size));
+    ssize_t n = ::read(fd(handle), buffer, static_cast<std::size_t>(size));
     if (n > 0)
         return static_cast<std::int32_t>(n);
-    pollfd p{PortHandle, POLLIN, 0};
+    pollfd p{fd(handle), POLLIN, 0};
     const int ready = poll(&p, 1, waitMs);
     if (ready < 0)
         return errno == EINTR ? 0 : -1;
@@ -344,73 +309,61 @@ std::int32_t ReadAvailable(char* buffer, std::int32_t size, std::int32_t waitMs)
         return 0;
     if (deviceGone(p))
         return -1;
-    n = ::read(PortHandle, buffer, static_cast<std::size_t>(size));
+    n = ::read(fd(handle), buffer, static_cast<std::size_t>(size));
     if (n > 0)
         return static_cast<std::int32_t>(n);
     // Readable yet nothing to read: the other side hung up.
     return n < 0 && worthRetrying(n) ? 0 : -1;
 }
 
-bool SendText(const std::string& text) {
-    if (PortHandle < 0)
-        return false;
-    const char* bytes = text.c_str();
-    const std::size_t length = std::strlen(bytes);
+bool write(std::intptr_t handle, const char* bytes, std::size_t length,
+           const detail::Timeouts& timeouts) {
     const double deadline = nowMs() + timeouts.writeConstantMs +
                             static_cast<double>(timeouts.writeMultiplierMs) * length;
     std::size_t written = 0;
     while (written < length) {
-        const ssize_t n = ::write(PortHandle, bytes + written, length - written);
+        const ssize_t n = ::write(fd(handle), bytes + written, length - written);
         if (n > 0) {
             written += static_cast<std::size_t>(n);
             continue;
         }
-        if (!worthRetrying(n) || !waitForPort(POLLOUT, deadline))
+        if (!worthRetrying(n) || !waitForPort(fd(handle), POLLOUT, deadline))
             return false;
     }
     return true;
 }
 
-void PurgePort() {
-    if (PortHandle < 0)
-        return;
-    tcflush(PortHandle, TCOFLUSH);
-    tcflush(PortHandle, TCIFLUSH);
+void purge(std::intptr_t handle) {
+    tcflush(fd(handle), TCOFLUSH);
+    tcflush(fd(handle), TCIFLUSH);
 }
 
-std::int32_t BytesWaiting() {
+std::int32_t bytesWaiting(std::intptr_t handle) {
     int count = 0;
-    if (PortHandle < 0 || ioctl(PortHandle, FIONREAD, &count) != 0 || count < 0)
+    if (ioctl(fd(handle), FIONREAD, &count) != 0 || count < 0)
         return 0;
     return count;
 }
 
-bool SetDtr(bool on) {
-    detail::NotifyModemLine("DTR", on);
-    return setModemLine(TIOCM_DTR, on);
+std::int64_t counter() {
+    return counterValue();
 }
 
-bool SetRts(bool on) {
-    detail::NotifyModemLine("RTS", on);
-    return setModemLine(TIOCM_RTS, on);
-}
-
-void StartTimeBase() {
+double msPerTick() {
     const long double frequency = 1e9L; // ticks per second of the nanosecond counter
-    MsPerTick = static_cast<double>(1000.0L / frequency);
-    TimeBaseStart = counterValue();
+    return static_cast<double>(1000.0L / frequency);
 }
 
-double ElapsedMs() {
-    return static_cast<double>(counterValue() - TimeBaseStart) * MsPerTick;
-}
+// The counter is CLOCK_MONOTONIC in nanoseconds: the factor is right from the start, so
+// that waits before StartTimeBase last as long as asked too.
+const double InitialMsPerTick = 1e-6;
+const bool SleepsBeforeTimeBase = true;
 
-namespace detail {
 // With the timer slack at 1 ns a sleep wakes some tens of microseconds late; the margin
 // leaves room for a loaded machine too.
 const double SpinMarginMs = 0.2;
 
-void SleepMs(double ms) {
+void sleepMs(double ms) {
 #ifdef __linux__
     // The default slack (50 us) would let the kernel wake us later still; set it low for
     // this sleep only, so the thread's other timers keep theirs.
@@ -425,6 +378,5 @@ void SleepMs(double ms) {
         prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack), 0, 0, 0);
 #endif
 }
-} // namespace detail
 
-} // namespace SerialLink
+} // namespace SerialLink::platform

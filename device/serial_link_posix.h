@@ -1,5 +1,7 @@
 #pragma once
-// What the POSIX backend of the serial link adds to serial_link.h.
+// What the POSIX platform of the serial port adds to serial_link.h: why an open failed.
+
+#include "serial_link.h"
 
 #include <functional>
 #include <optional>
@@ -7,11 +9,6 @@
 #include <vector>
 
 namespace SerialLink {
-
-// The folder in which device names are looked up; "/dev" unless set. Tests point it at a
-// folder of links to pseudo-terminals.
-void SetDeviceFolder(const std::string& folder);
-const std::string& DeviceFolder();
 
 // What the reason for a failed open reads from the system besides the device itself.
 struct SystemView {
@@ -31,7 +28,7 @@ void SetSystemView(std::optional<SystemView> view);
 
 // The one-line reason for an open of `path` that failed with `error` (an errno value):
 // the path, the cause and the remedy.
-std::string ExplainOpenError(const std::string& path, int error);
+std::string ExplainOpenError(const std::string& path, int error, Wording wording = Wording::Window);
 
 // Who holds the device at `path` open, as "minicom (process 4711)", from the processes'
 // open files in `procFolder` that this user may see; empty when none is found.

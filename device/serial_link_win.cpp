@@ -1,30 +1,22 @@
-// Windows backend of SerialLink: the Win32 serial-communication calls on one held handle,
-// and the performance counter for the clock.
+// The serial port's primitives on Windows: the Win32 serial-communication calls on one
+// handle, and the performance counter for the clock.
 //
 // Device names are opened as SplitPortSpec gives them, prefix and all (serial_link.h).
 // Reads and writes are synchronous (no FILE_FLAG_OVERLAPPED).
 
 #include "serial_link_win.h"
-#include "serial_link.h"
 #include "serial_link_detail.h"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace SerialLink {
 namespace {
 
-HANDLE PortHandle = INVALID_HANDLE_VALUE;
-// Until StartTimeBase reads the real frequency: a counter of about 1.19 MHz.
-double MsPerTick = 0.000838;
-std::int64_t TimeBaseStart = 0;
-bool TimeBaseStarted = false;
-
-bool PortHeld() {
-    return PortHandle != INVALID_HANDLE_VALUE;
+HANDLE win(std::intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
 }
 
 // The board protocol needs every byte unchanged and the modem lines under our control
@@ -62,69 +54,22 @@ std::string SystemMessage(DWORD error) {
     return message.empty() ? text : text + ": " + message;
 }
 
-// The open may raise DTR and RTS; a board that resets on DTR must see them low at once.
-void LowerModemLines() {
-    detail::NotifyModemLine("DTR", false);
-    detail::NotifyModemLine("RTS", false);
-    EscapeCommFunction(PortHandle, CLRDTR);
-    EscapeCommFunction(PortHandle, CLRRTS);
+double nowMs() {
+    return static_cast<double>(platform::counter()) * platform::msPerTick();
 }
 
 } // namespace
 
-std::int32_t OpenPort(const std::string& spec) {
-    ClosePort();
-    const SplitSpec split = SplitPortSpec(spec);
-    if (split.deviceName.empty()) {
-        detail::SetOpenFailureReason(detail::UnnamedPortReason(split.deviceName));
-        return 0;
-    }
-    // Share mode 0: the port is ours alone until ClosePort or the next OpenPort.
-    PortHandle = CreateFileA(split.deviceName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                             OPEN_EXISTING, 0, nullptr);
-    if (!PortHeld()) {
-        detail::SetOpenFailureReason(ExplainOpenError(split.deviceName, GetLastError()));
-        return 0;
-    }
-    // The driver may raise the lines as the port opens, as it did when last closed.
-    LowerModemLines();
-
-    std::string refused;
-    DCB dcb{};
-    dcb.DCBlength = sizeof dcb;
-    GetCommState(PortHandle, &dcb);
-    // A settings text that does not parse must not be reported as applied: the device would
-    // keep whatever speed it had before.
-    if (!BuildCommDCBA(split.settings.c_str(), &dcb)) {
-        refused = "the line settings \"" + split.settings + "\" are no valid settings text";
-    } else {
-        SetLineFlags(dcb);
-        if (!SetCommState(PortHandle, &dcb)) {
-            const DWORD error = GetLastError();
-            refused = "the port refused the line settings \"" + split.settings + "\"";
-            if (error == ERROR_INVALID_PARAMETER)
-                refused += ": it cannot run at " + std::to_string(dcb.BaudRate) + " baud";
-            else
-                refused += " (" + SystemMessage(error) + ")";
-        }
-    }
-    LowerModemLines(); // whether or not the settings were taken
-    detail::SetOpenFailureReason(refused.empty() ? std::string()
-                                                 : split.deviceName + ": " + refused);
-    SetPortTimeouts(DefaultTimeoutMs);
-    return refused.empty() ? 1 : 0;
-}
-
-std::string ExplainOpenError(const std::string& device, unsigned long error) {
+std::string ExplainOpenError(const std::string& device, unsigned long error, Wording wording) {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-        return device + ": " + detail::Cause("no such port", SystemMessage(error)) + "; " +
+        return device + ": " + detail::Cause(wording, "no such port", SystemMessage(error)) + "; " +
                detail::PresentPorts();
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
-        return device + ": " + detail::Cause("", SystemMessage(error) + ", ") +
-               "in use by another program; close it, then " + detail::TryAgain();
+        return device + ": " + detail::Cause(wording, "", SystemMessage(error) + ", ") +
+               "in use by another program; close it, then " + detail::TryAgain(wording);
     case ERROR_GEN_FAILURE:
     case ERROR_IO_DEVICE:
     case ERROR_NOT_READY:
@@ -137,118 +82,141 @@ std::string ExplainOpenError(const std::string& device, unsigned long error) {
     }
 }
 
-bool SetPortTimeouts(std::int32_t constantMs) {
-    const detail::Timeouts wanted = detail::TimeoutsFor(constantMs);
+namespace platform {
+
+std::string devicePath(const std::string& deviceName, const std::string&) {
+    return deviceName;
+}
+
+std::intptr_t openDevice(const std::string& path, unsigned long& error) {
+    // Share mode 0: the port is ours alone until it is closed.
+    const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+        return NoHandle;
+    }
+    return reinterpret_cast<std::intptr_t>(handle);
+}
+
+unsigned long lockDevice(std::intptr_t) {
+    return 0; // share mode 0 has locked it
+}
+
+void closeDevice(std::intptr_t handle) {
+    CloseHandle(win(handle));
+}
+
+std::string configureLine(std::intptr_t handle, const std::string& settings) {
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    GetCommState(win(handle), &dcb);
+    // A settings text that does not parse must not be reported as applied: the device would
+    // keep whatever speed it had before.
+    if (!BuildCommDCBA(settings.c_str(), &dcb))
+        return "the line settings \"" + settings + "\" are no valid settings text";
+    SetLineFlags(dcb);
+    if (SetCommState(win(handle), &dcb))
+        return {};
+    const DWORD error = GetLastError();
+    const std::string refused = "the port refused the line settings \"" + settings + "\"";
+    if (error == ERROR_INVALID_PARAMETER)
+        return refused + ": it cannot run at " + std::to_string(dcb.BaudRate) + " baud";
+    return refused + " (" + SystemMessage(error) + ")";
+}
+
+std::string explainOpenError(const std::string& path, unsigned long error, Wording wording) {
+    return ExplainOpenError(path, error, wording);
+}
+
+bool setModemLine(std::intptr_t handle, bool dtr, bool on) {
+    const DWORD function = dtr ? (on ? SETDTR : CLRDTR) : (on ? SETRTS : CLRRTS);
+    return EscapeCommFunction(win(handle), function);
+}
+
+bool applyTimeouts(std::intptr_t handle, const detail::Timeouts& wanted) {
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = static_cast<DWORD>(wanted.readIntervalMs);
     timeouts.ReadTotalTimeoutMultiplier = static_cast<DWORD>(wanted.readMultiplierMs);
     timeouts.ReadTotalTimeoutConstant = static_cast<DWORD>(wanted.readConstantMs);
     timeouts.WriteTotalTimeoutMultiplier = static_cast<DWORD>(wanted.writeMultiplierMs);
     timeouts.WriteTotalTimeoutConstant = static_cast<DWORD>(wanted.writeConstantMs);
-    return PortHeld() && SetCommTimeouts(PortHandle, &timeouts);
+    return SetCommTimeouts(win(handle), &timeouts);
 }
 
-void ClosePort() {
-    if (!PortHeld())
-        return;
-    CloseHandle(PortHandle);
-    PortHandle = INVALID_HANDLE_VALUE;
-}
-
-std::int32_t ReadByte() {
-    if (!PortHeld())
-        return -1;
+std::int32_t readByte(std::intptr_t handle, const detail::Timeouts&) {
     unsigned char byte = 0;
     DWORD got = 0;
-    if (ReadFile(PortHandle, &byte, 1, &got, nullptr) && got == 1)
+    if (ReadFile(win(handle), &byte, 1, &got, nullptr) && got == 1)
         return byte;
     return -1;
 }
 
-std::int32_t ReadAvailable(char* buffer, std::int32_t size, std::int32_t waitMs) {
-    if (!PortHeld())
-        return -1;
-    const double deadline = ElapsedMs() + waitMs;
+std::int32_t readAvailable(std::intptr_t handle, char* buffer, std::int32_t size,
+                           std::int32_t waitMs) {
+    const double deadline = nowMs() + waitMs;
     for (;;) {
         DWORD errors = 0;
         COMSTAT status{};
-        if (!ClearCommError(PortHandle, &errors, &status))
+        if (!ClearCommError(win(handle), &errors, &status))
             return -1; // the adapter was unplugged
         if (status.cbInQue > 0) {
             const DWORD want = std::min<DWORD>(status.cbInQue, static_cast<DWORD>(size));
             DWORD got = 0;
-            if (!ReadFile(PortHandle, buffer, want, &got, nullptr))
+            if (!ReadFile(win(handle), buffer, want, &got, nullptr))
                 return -1;
             return static_cast<std::int32_t>(got);
         }
-        if (ElapsedMs() >= deadline)
+        if (nowMs() >= deadline)
             return 0;
         Sleep(1);
     }
 }
 
-bool SendText(const std::string& text) {
-    if (!PortHeld())
-        return false;
-    const DWORD length = static_cast<DWORD>(std::strlen(text.c_str()));
+bool write(std::intptr_t handle, const char* bytes, std::size_t length, const detail::Timeouts&) {
     DWORD written = 0;
     // A write that timed out still succeeds on Windows; the bytes it left out make it fail.
-    return WriteFile(PortHandle, text.data(), length, &written, nullptr) && written == length;
+    return WriteFile(win(handle), bytes, static_cast<DWORD>(length), &written, nullptr) &&
+           written == length;
 }
 
-void PurgePort() {
-    if (!PortHeld())
-        return;
-    PurgeComm(PortHandle, PURGE_TXCLEAR);
-    PurgeComm(PortHandle, PURGE_RXCLEAR);
+void purge(std::intptr_t handle) {
+    PurgeComm(win(handle), PURGE_TXCLEAR);
+    PurgeComm(win(handle), PURGE_RXCLEAR);
 }
 
-std::int32_t BytesWaiting() {
-    if (!PortHeld())
-        return 0;
+std::int32_t bytesWaiting(std::intptr_t handle) {
     DWORD errors = 0;
     COMSTAT status{};
-    if (!ClearCommError(PortHandle, &errors, &status))
+    if (!ClearCommError(win(handle), &errors, &status))
         return 0;
     return static_cast<std::int32_t>(status.cbInQue);
 }
 
-bool SetDtr(bool on) {
-    detail::NotifyModemLine("DTR", on);
-    return PortHeld() && EscapeCommFunction(PortHandle, on ? SETDTR : CLRDTR);
+std::int64_t counter() {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
 }
 
-bool SetRts(bool on) {
-    detail::NotifyModemLine("RTS", on);
-    return PortHeld() && EscapeCommFunction(PortHandle, on ? SETRTS : CLRRTS);
-}
-
-void StartTimeBase() {
+double msPerTick() {
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    MsPerTick = static_cast<double>(1000.0L / static_cast<long double>(frequency.QuadPart));
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    TimeBaseStart = now.QuadPart;
-    TimeBaseStarted = true;
+    return static_cast<double>(1000.0L / static_cast<long double>(frequency.QuadPart));
 }
 
-double ElapsedMs() {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart - TimeBaseStart) * MsPerTick;
-}
+// Until StartTimeBase reads the real frequency: a counter of about 1.19 MHz. A millisecond
+// of that guess is no millisecond of Sleep, so waits before it are spun.
+const double InitialMsPerTick = 0.000838;
+const bool SleepsBeforeTimeBase = false;
 
-namespace detail {
 // Sleep wakes on the system's timer tick, up to 15.6 ms late.
 const double SpinMarginMs = 17;
 
-void SleepMs(double ms) {
-    // Before StartTimeBase the clock's factor is not the counter's: a millisecond of the
-    // clock is no millisecond of Sleep, so the whole wait is spun.
-    if (TimeBaseStarted)
-        Sleep(static_cast<DWORD>(ms));
+void sleepMs(double ms) {
+    Sleep(static_cast<DWORD>(ms));
 }
-} // namespace detail
+
+} // namespace platform
 
 } // namespace SerialLink

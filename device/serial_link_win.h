@@ -1,5 +1,7 @@
 #pragma once
-// What the Windows backend of the serial link adds to serial_link.h.
+// What the Windows platform of the serial port adds to serial_link.h: why an open failed.
+
+#include "serial_link.h"
 
 #include <string>
 
@@ -7,6 +9,7 @@ namespace SerialLink {
 
 // The one-line reason for an open of `device` that failed with the system error `error`
 // (GetLastError): the device, the cause and the remedy.
-std::string ExplainOpenError(const std::string& device, unsigned long error);
+std::string ExplainOpenError(const std::string& device, unsigned long error,
+                             Wording wording = Wording::Window);
 
 } // namespace SerialLink

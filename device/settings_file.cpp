@@ -1,10 +1,10 @@
 #include "settings_file.h"
 
 #include "program/errors.h"
+#include "program/replace_file.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -13,7 +13,7 @@ namespace {
 
 FileError fileError(const char* doing, const std::string& fileName, int error) {
     return FileError("Could not " + std::string(doing) + " the settings file \"" + fileName +
-                     "\": " + std::strerror(error));
+                     "\": " + systemReason(error));
 }
 
 // One line without its end; false at the end of the file with nothing read.

@@ -19,7 +19,7 @@ struct Connection {
     FakePort port;
     VectorListing listing;
     MemoryTextField edit8;
-    DeviceLink link{listing, edit8};
+    DeviceLink link{listing, edit8, port.serial};
 
     Connection() {
         link.SelectorChange("COM4:", "Nano");
@@ -50,16 +50,16 @@ int receive(const std::uint8_t* data, std::size_t size) {
         return 0;
     // One board for the whole run: a pseudo-terminal per input would cost more than the poll.
     static Connection* c = new Connection;
-    SerialLink::PurgePort();
+    c->port.serial.PurgePort();
     c->edit8.setText("");
 
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     c->port.board.send(bytes);
-    VELTRIX_FUZZ_CHECK(waitForBytesWaiting(static_cast<std::int32_t>(size)));
+    VELTRIX_FUZZ_CHECK(waitForBytesWaiting(c->port.serial, static_cast<std::int32_t>(size)));
     const int ticks = static_cast<int>(size) / BytesPerTick + 1;
     for (int i = 0; i < ticks; ++i)
         c->link.Timer1Timer();
-    VELTRIX_FUZZ_CHECK(SerialLink::BytesWaiting() == 0);
+    VELTRIX_FUZZ_CHECK(c->port.serial.BytesWaiting() == 0);
 
     // Every byte in order, each shown as the character of that code.
     const std::string shown = c->edit8.text();

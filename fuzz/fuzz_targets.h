@@ -1,5 +1,5 @@
 #pragma once
-// The fuzz targets. Each takes one input and returns 0; a broken property aborts.
+// The fuzz targets. Each takes one input and returns 0; a broken property ends in `broken`.
 // libfuzzer_main.cpp hands one of them to libFuzzer, and tests/fuzz replays the kept
 // inputs through the same functions in the normal test suite.
 
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace veltrix::fuzz {
 
@@ -15,13 +16,25 @@ int program(const std::uint8_t* data, std::size_t size);
 int editing(const std::uint8_t* data, std::size_t size);
 int receive(const std::uint8_t* data, std::size_t size);
 
+// What a broken property does: by default it aborts, so libFuzzer keeps the input; the
+// replay test sets a handler that fails the replayed input by name (it must not return).
+using BrokenHandler = void (*)(const std::string& what);
+inline BrokenHandler brokenHandler = nullptr;
+
+[[noreturn]] inline void broken(const char* file, int line, const char* condition) {
+    const std::string what =
+        std::string(file) + ":" + std::to_string(line) + ": broken: " + condition;
+    if (brokenHandler)
+        brokenHandler(what);
+    std::fprintf(stderr, "%s\n", what.c_str());
+    std::abort();
+}
+
 } // namespace veltrix::fuzz
 
-// A property that must hold for every input: abort, so libFuzzer keeps the input.
+// A property that must hold for every input.
 #define VELTRIX_FUZZ_CHECK(condition)                                                              \
     do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            std::fprintf(stderr, "%s:%d: broken: %s\n", __FILE__, __LINE__, #condition);           \
-            std::abort();                                                                          \
-        }                                                                                          \
+        if (!(condition))                                                                          \
+            veltrix::fuzz::broken(__FILE__, __LINE__, #condition);                                 \
     } while (false)

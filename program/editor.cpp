@@ -69,7 +69,7 @@ void Editor::Button1Click(int tag, OperandFields& fields) {
     } else {
         const std::string text = fields.Edit(fieldNumber).text();
         const std::int32_t value = ParseNumber(text);
-        if (command.kind == OperandKind::Edit5 || command.kind == OperandKind::Edit6) {
+        if (command.jump) {
             line += hexByte(LabelTable[checkedLabelNumber(value)]);
             operandText = text + ":";
         } else {
@@ -101,7 +101,7 @@ void Editor::LabelKorrektur() {
         if (isInstructionLine(line))
             ++address;
         if (isLabelLine(line))
-            LabelTable[labelNumberIn(charsFrom(line, 16))] = address;
+            LabelTable[labelNumberIn(charsFrom(line, LabelMarkEnd + 1))] = address;
     }
 
     for (int i = Listing::FirstProgramIndex; i <= last; ++i) {
@@ -112,7 +112,8 @@ void Editor::LabelKorrektur() {
         const std::size_t l = line.find('L');
         const std::string afterL = l == std::string::npos ? line : line.substr(l + 1);
         const std::uint8_t target = LabelTable[labelNumberIn(afterL)];
-        listing_.setLine(i, leftChars(line, 4) + hexByte(target) + charsFrom(line, 7));
+        listing_.setLine(i, leftChars(line, OpcodeEnd) + hexByte(target) +
+                                charsFrom(line, WordEnd + 1));
     }
 }
 

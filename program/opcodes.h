@@ -1,73 +1,139 @@
 #pragma once
-// The opcodes of the instruction set, named once. The command table composes its lines
-// from them, the label correction tells jumps by them and the simulator executes them.
+// The instruction set, one row per opcode: its name, its value, the caption its button and
+// its listing lines show, the operand field it reads, and what it does besides registers.
+// The enum, the rows of OpcodeTable and the command table (command_table.h) are all made
+// from VELTRIX_OPCODES, so an opcode cannot lack a row. The simulator's tick (tick.cpp)
+// executes each; the compiler refuses a tick that misses one (-Werror=switch).
+//
+// A new opcode: one row below, in the order of its button, and its case in tick.cpp.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace veltrix {
 
-enum class Opcode : std::uint8_t {
-    LoadA = 0x01, // "A = "
-    LoadB = 0x02,
-    LoadC = 0x03,
-    LoadD = 0x04,
-    PortOut = 0x08, // "Pout = "
-    PortDir = 0x09,
-    PullUp = 0x0A,
-    PullDown = 0x0B,
-    Pwm1 = 0x10,
-    Pwm2 = 0x11,
-    AndValue = 0x12, // "A = A AND = "
-    OrValue = 0x13,
-    DelayUs = 0x18, // no pause in the simulator
-    DelayMs = 0x19,
-    DelayS = 0x1A,
-    DelayMin = 0x1B,
-    Goto = 0x20, // the jumps run from Goto to DGoto
-    Gosub = 0x21,
-    IfEqualGoto = 0x22,
-    IfGreaterGoto = 0x23,
-    IfLessGoto = 0x24,
-    CGoto = 0x25, // "C*Goto L": counts C down
-    DGoto = 0x26,
-    Increment = 0x28,
-    Decrement = 0x29,
-    Add = 0x2A,
-    Subtract = 0x2B,
-    Multiply = 0x2C,
-    Divide = 0x2D,
-    And = 0x2E,
-    Or = 0x2F,
-    Xor = 0x30,
-    ShiftLeft = 0x31,
-    ShiftRight = 0x32,
-    Not = 0x33,
-    BFromA = 0x34,
-    AFromB = 0x35,
-    CFromA = 0x36,
-    AFromC = 0x37,
-    DFromA = 0x38,
-    AFromD = 0x39,
-    LoadIndexed = 0x3A,  // "A = [B+]"
-    StoreIndexed = 0x3B, // "[B+] = A"
-    ReadAd0 = 0x3C,
-    ReadAd1 = 0x3D,
-    ReadAd2 = 0x3E,
-    ReadPins = 0x3F,
-    ReadPin0 = 0x40,
-    Input = 0x41,
-    Print = 0x42,
-    Pwm1FromA = 0x43,
-    Pwm2FromA = 0x44,
-    PortOutFromA = 0x45,
-    Return = 0x48,
-    End = 0x49,
-    Nop = 0x4A,
+// Which operand field a command reads (Edit1..Edit7), and what follows its caption.
+enum class OperandKind { None = 0, Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7 };
+
+// What an instruction does beyond the registers, the port and the panel.
+enum class Effect {
+    None,
+    Jump,         // its operand is a label: the label correction rewrites it
+    WritesMemory, // writes the data-memory cell LastDataAddress
+    Prints,       // shows register A in Edit8
 };
 
+// clang-format off
+// DelayUs holds the micro sign U+00B5 as UTF-8 (C2 B5). The jumps are the values 0x20..0x26.
+//  name           value caption                operand effect
+#define VELTRIX_OPCODES(X) \
+    X(LoadA,         0x01, "A = ",               Edit1, None)         \
+    X(LoadB,         0x02, "B = ",               Edit1, None)         \
+    X(LoadC,         0x03, "C = ",               Edit1, None)         \
+    X(LoadD,         0x04, "D = ",               Edit1, None)         \
+    X(PortOut,       0x08, "Pout = ",            Edit2, None)         \
+    X(PortDir,       0x09, "Pdir = ",            Edit2, None)         \
+    X(PullUp,        0x0A, "Pullup = ",          Edit2, None)         \
+    X(PullDown,      0x0B, "Pulldown = ",        Edit2, None)         \
+    X(Pwm1,          0x10, "PWM1 = ",            Edit3, None)         \
+    X(Pwm2,          0x11, "PWM2 = ",            Edit3, None)         \
+    X(AndValue,      0x12, "A = A AND = ",       Edit3, None)         \
+    X(OrValue,       0x13, "A = A OR = ",        Edit3, None)         \
+    X(DelayUs,       0x18, "Delay \xC2\xB5s = ", Edit4, None)         \
+    X(DelayMs,       0x19, "Delay ms = ",        Edit4, None)         \
+    X(DelayS,        0x1A, "Delay s = ",         Edit4, None)         \
+    X(DelayMin,      0x1B, "Delay min = ",       Edit4, None)         \
+    X(Goto,          0x20, "Goto L",             Edit5, Jump)         \
+    X(Gosub,         0x21, "Gosub L",            Edit5, Jump)         \
+    X(IfEqualGoto,   0x22, "If A=B Goto L",      Edit5, Jump)         \
+    X(IfGreaterGoto, 0x23, "If A>B Goto L",      Edit6, Jump)         \
+    X(IfLessGoto,    0x24, "If A<B Goto L",      Edit6, Jump)         \
+    X(CGoto,         0x25, "C*Goto L",           Edit6, Jump)         \
+    X(DGoto,         0x26, "D*Goto L",           Edit6, Jump)         \
+    X(Increment,     0x28, "A = A + 1",          None,  None)         \
+    X(Decrement,     0x29, "A = A - 1",          None,  None)         \
+    X(Add,           0x2A, "A = A + B",          None,  None)         \
+    X(Subtract,      0x2B, "A = A - B",          None,  None)         \
+    X(Multiply,      0x2C, "A = A * B",          None,  None)         \
+    X(Divide,        0x2D, "A = A / B",          None,  None)         \
+    X(And,           0x2E, "A = A And B",        None,  None)         \
+    X(Or,            0x2F, "A = A Or B",         None,  None)         \
+    X(Xor,           0x30, "A = A Xor B",        None,  None)         \
+    X(ShiftLeft,     0x31, "A = A Shl 1",        None,  None)         \
+    X(ShiftRight,    0x32, "A = A Shr 1",        None,  None)         \
+    X(Not,           0x33, "A = Not A",          None,  None)         \
+    X(BFromA,        0x34, "B = A",              None,  None)         \
+    X(AFromB,        0x35, "A = B",              None,  None)         \
+    X(CFromA,        0x36, "C = A",              None,  None)         \
+    X(AFromC,        0x37, "A = C",              None,  None)         \
+    X(DFromA,        0x38, "D = A",              None,  None)         \
+    X(AFromD,        0x39, "A = D",              None,  None)         \
+    X(LoadIndexed,   0x3A, "A = [B+]",           None,  None)         \
+    X(StoreIndexed,  0x3B, "[B+] = A",           None,  WritesMemory) \
+    X(ReadAd0,       0x3C, "A = AD0",            None,  None)         \
+    X(ReadAd1,       0x3D, "A = AD1",            None,  None)         \
+    X(ReadAd2,       0x3E, "A = AD2",            None,  None)         \
+    X(ReadPins,      0x3F, "A = Pin",            None,  None)         \
+    X(ReadPin0,      0x40, "A = Pin0",           None,  None)         \
+    X(Input,         0x41, "Input A",            None,  None)         \
+    X(Print,         0x42, "Print A",            None,  Prints)       \
+    X(Pwm1FromA,     0x43, "PWM1 = A",           None,  None)         \
+    X(Pwm2FromA,     0x44, "PWM2 = A",           None,  None)         \
+    X(PortOutFromA,  0x45, "Pout = A",           None,  None)         \
+    X(Return,        0x48, "Return",             None,  None)         \
+    X(End,           0x49, "End",                None,  None)         \
+    X(Nop,           0x4A, "Nop",                None,  None)
+// clang-format on
+
+enum class Opcode : std::uint8_t {
+#define VELTRIX_OPCODE_ENUM(name, value, caption, operand, effect) name = value,
+    VELTRIX_OPCODES(VELTRIX_OPCODE_ENUM)
+#undef VELTRIX_OPCODE_ENUM
+};
+
+struct OpcodeRow {
+    Opcode opcode;
+    std::string_view caption; // the text in the listing after the word, trailing blanks kept
+    OperandKind operand;
+    Effect effect;
+
+    constexpr bool jump() const { return effect == Effect::Jump; }
+    constexpr bool writesMemory() const { return effect == Effect::WritesMemory; }
+    constexpr bool prints() const { return effect == Effect::Prints; }
+};
+
+// In the order of the command buttons (without Label and Rem).
+inline constexpr OpcodeRow OpcodeTable[] = {
+#define VELTRIX_OPCODE_ROW(name, value, caption, operand, effect)                                  \
+    {Opcode::name, caption, OperandKind::operand, Effect::effect},
+    VELTRIX_OPCODES(VELTRIX_OPCODE_ROW)
+#undef VELTRIX_OPCODE_ROW
+};
+inline constexpr std::size_t OpcodeCount = std::size(OpcodeTable);
+
+// The row of the opcode `code`; nullptr for a value that is no opcode.
+constexpr const OpcodeRow* findOpcode(std::int32_t code) {
+    for (const OpcodeRow& row : OpcodeTable)
+        if (static_cast<std::int32_t>(row.opcode) == code)
+            return &row;
+    return nullptr;
+}
+
+namespace detail {
+constexpr bool opcodesAreDistinct() {
+    for (std::size_t i = 0; i < OpcodeCount; ++i)
+        if (findOpcode(static_cast<std::int32_t>(OpcodeTable[i].opcode)) != &OpcodeTable[i])
+            return false;
+    return true;
+}
+} // namespace detail
+static_assert(detail::opcodesAreDistinct(), "two rows of VELTRIX_OPCODES share a value");
+
 constexpr bool isJumpOpcode(std::int32_t code) {
-    return code >= static_cast<int>(Opcode::Goto) && code <= static_cast<int>(Opcode::DGoto);
+    const OpcodeRow* row = findOpcode(code);
+    return row && row->jump();
 }
 
 namespace detail {

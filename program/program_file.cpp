@@ -44,22 +44,14 @@ std::vector<std::string> programFileLines(std::string_view text) {
     std::vector<std::string> lines;
     // Some editors put a byte-order mark before the first line; it would hide an instruction.
     constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-    std::size_t start = text.substr(0, 3) == ByteOrderMark ? 3 : 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            end = text.size();
+    if (text.substr(0, 3) == ByteOrderMark)
+        text.remove_prefix(3);
+    for (const std::string_view bytes : splitLines(text)) {
         // Each line on its own: a line that is not UTF-8 was written as Latin-1 (by another
         // editor, or pasted in), and the UTF-8 lines around it stay as they are.
-        const std::string_view bytes = text.substr(start, end - start);
         std::string line = isValidUtf8(bytes) ? std::string(bytes) : latin1ToUtf8(bytes);
         if (charCount(line) >= 2)
             lines.push_back(std::move(line));
-        start = end;
-        if (start < text.size() && text[start] == '\r')
-            ++start;
-        if (start < text.size() && text[start] == '\n')
-            ++start;
     }
     return lines;
 }

@@ -11,7 +11,7 @@ std::string labelLine(const std::string& numberText) {
 }
 
 bool isInstructionLine(const std::string& line) {
-    return leftChars(line, 2) == "0x";
+    return leftChars(line, CodePrefixEnd) == "0x";
 }
 
 bool sortsAboveBlanks(const std::string& line, std::size_t n) {
@@ -19,22 +19,23 @@ bool sortsAboveBlanks(const std::string& line, std::size_t n) {
 }
 
 bool isLabelLine(const std::string& line) {
-    return leftChars(line, 15) == std::string(LineIndent) + "L";
+    return leftChars(line, LabelMarkEnd) == std::string(LineIndent) + "L";
 }
 
 bool isCorrectedJumpLine(const std::string& line) {
     static const std::string fixedGosub = std::string(codeText(Opcode::Gosub)) + "F";
-    return isJumpOpcode(ParseNumber(leftChars(line, 4))) && leftChars(line, 5) != fixedGosub;
+    return isJumpOpcode(ParseNumber(leftChars(line, OpcodeEnd))) &&
+           leftChars(line, OpcodeEnd + 1) != fixedGosub;
 }
 
 bool carriesInstructionWord(const std::string& line) {
-    return sortsAboveBlanks(line, 6);
+    return sortsAboveBlanks(line, WordEnd);
 }
 
 std::optional<std::int32_t> instructionWord(const std::string& line) {
     if (!carriesInstructionWord(line))
         return std::nullopt;
-    return ParseNumber(leftChars(line, 6));
+    return ParseNumber(leftChars(line, WordEnd));
 }
 
 std::string hexByte(std::uint8_t value) {

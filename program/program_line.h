@@ -16,6 +16,16 @@ constexpr std::string_view EndMarker = "        >>>";
 // Label and remark lines start with this, so no pass takes them for an instruction.
 constexpr std::string_view LineIndent = "              ";
 
+// The columns of an instruction line such as "0x0105  A = 5", in characters: "0x", the
+// opcode's two hexadecimal digits (they end at OpcodeEnd), the operand's two (the word ends
+// at WordEnd), then the text.
+constexpr std::size_t CodePrefixEnd = 2;
+constexpr std::size_t OpcodeEnd = 4;
+constexpr std::size_t WordEnd = 6;
+// A label line such as "              L2:": LineIndent and "L" (they end at LabelMarkEnd),
+// then the number and ":".
+constexpr std::size_t LabelMarkEnd = LineIndent.size() + 1;
+
 // "              L2:" for the label number text "2".
 std::string labelLine(const std::string& numberText);
 

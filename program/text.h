@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veltrix {
 
@@ -22,6 +23,10 @@ std::size_t charCount(const std::string& s);
 
 // True when s is well-formed UTF-8 (no stray, overlong or surrogate sequences).
 bool isValidUtf8(std::string_view s);
+
+// The lines of `text` without their ends: CR LF, LF and CR alone each end a line, and the
+// last line needs no end (a text that ends in a line end has no empty last line).
+std::vector<std::string_view> splitLines(std::string_view text);
 
 // Each byte of s taken as the Latin-1 character of that code, in UTF-8.
 std::string latin1ToUtf8(std::string_view s);

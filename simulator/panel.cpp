@@ -66,7 +66,7 @@ void Simulator::PortCheck() {
 
 void Simulator::FormCreate() {
     view_.stopTimer(SimTimer::Timer2);
-    view_.setTimerInterval(SimTimer::Timer1, 100);
+    view_.setTimerInterval(SimTimer::Timer1, TickMs);
     view_.stopTimer(SimTimer::Timer1);
     view_.setCaption(Caption::Label1, "");
     view_.setCaption(Caption::Label8, "");

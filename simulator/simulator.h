@@ -20,6 +20,9 @@ inline constexpr const char* NoProgramMessage =
     "Kein Programm geladen: das Programm enthält keine Befehle. "
     "Befehle einfügen und \"simulate\" drücken.";
 
+// Timer1's interval: a running program executes one instruction per tick.
+inline constexpr int TickMs = 100;
+
 // The result of the port computation: what PortCheck shows.
 struct PortDisplay {
     std::uint8_t input = 0;       // pin levels of the input pins

@@ -67,6 +67,11 @@ public:
     // a headless run: the tick then skips finding the line and building those texts.
     virtual bool showsTick() const { return true; }
 
+    // What an instruction did besides the registers, reported as it is executed: "Print A"
+    // printed `value`, "[B+] = A" wrote the data-memory cell `address`.
+    virtual void printed(std::uint8_t /*value*/) {}
+    virtual void wroteMemory(std::uint8_t /*address*/) {}
+
     // A modal message; returns when the user has closed it.
     virtual void showMessage(const std::string& text) = 0;
 

@@ -64,8 +64,14 @@ void Simulator::Timer1Timer() {
         markLine();
         view_.setCaption(Caption::Label1, "Zeile: " + std::to_string(m.ProgramCounter));
     }
-    const Fault fault =
-        execute(m.OpcodeMemory[m.ProgramCounter], m.OperandMemory[m.ProgramCounter]);
+    const std::uint8_t opcode = m.OpcodeMemory[m.ProgramCounter];
+    const Fault fault = execute(opcode, m.OperandMemory[m.ProgramCounter]);
+    if (const OpcodeRow* row = findOpcode(opcode)) {
+        if (row->prints())
+            view_.printed(m.RegA);
+        if (row->writesMemory())
+            view_.wroteMemory(m.LastDataAddress);
+    }
     if (shown)
         view_.setCaption(Caption::Label8, StatusLine(m));
     if (fault == Fault::DivisionByZero) {

@@ -3,7 +3,9 @@
 
 #include "app_errors.h"
 #include "device/device_link.h"
+#include "device/serial_link.h"
 #include "form2.h"
+#include "program/command_table.h"
 #include "ui_form1.h"
 #include "virtual_key.h"
 
@@ -102,7 +104,15 @@ private:
     std::array<LineEditField, 7> edits_;
 };
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
+TForm1::TForm1(QWidget* parent)
+    : TForm1(std::make_unique<SerialLink::SerialPort>(), nullptr, parent) {}
+
+TForm1::TForm1(SerialLink::SerialPort& port, QWidget* parent) : TForm1(nullptr, &port, parent) {}
+
+TForm1::TForm1(std::unique_ptr<SerialLink::SerialPort> ownPort, SerialLink::SerialPort* port,
+               QWidget* parent)
+    : QMainWindow(parent), ui(new Ui::TForm1), ownPort_(std::move(ownPort)),
+      port_(port ? *port : *ownPort_) {
     ui->setupUi(this);
     move(300, 159);
     // The main menu has no entries; shown, it would be an empty bar over the client area.
@@ -118,7 +128,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
     };
     setUpDevice();
 
-    for (int number = 1; number <= 58; ++number) {
+    for (int number = 1; number <= veltrix::CommandCount; ++number) {
         auto* button = findChild<QPushButton*>(QStringLiteral("Button%1").arg(number));
         connect(button, &QPushButton::clicked, this,
                 [this, button] { guarded([&] { Button1Click(button); }); });

@@ -23,11 +23,17 @@ class TForm1;
 namespace veltrix {
 class DeviceLink;
 }
+namespace SerialLink {
+class SerialPort;
+}
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
+    // The device link talks over `port`, which must outlive the window; without one the
+    // window makes a port of its own.
+    explicit TForm1(SerialLink::SerialPort& port, QWidget* parent = nullptr);
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -77,6 +83,7 @@ public:
 
     veltrix::Editor& editor() { return *editor_; }
     veltrix::DeviceLink& device() { return *device_; }
+    SerialLink::SerialPort& port() { return port_; }
 
     // The simulator window this window loads, hides and feeds; none until start-up sets it.
     void setSimulatorWindow(TForm2* window);
@@ -86,6 +93,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TForm1(std::unique_ptr<SerialLink::SerialPort> ownPort, SerialLink::SerialPort* port,
+           QWidget* parent);
     // Creates the device link; form1_device.cpp.
     void setUpDevice();
 
@@ -93,6 +102,8 @@ private:
     class LineEditField;
     class OperandEdits;
 
+    std::unique_ptr<SerialLink::SerialPort> ownPort_;
+    SerialLink::SerialPort& port_;
     std::unique_ptr<ListBoxListing> listing_;
     std::unique_ptr<LineEditField> edit8_;
     std::unique_ptr<OperandEdits> operandFields_;

@@ -24,8 +24,8 @@ std::string textOf(const QComboBox* box) {
 // Edit8 says only "COM error"; why, and what to do about it, is where the user looks next:
 // the tooltips of Edit8 and the port selector, and one line on standard error. A good open
 // clears the tooltips.
-void showOpenOutcome(Ui::TForm1* ui) {
-    const std::string reason = SerialLink::OpenFailureReason();
+void showOpenOutcome(Ui::TForm1* ui, const SerialLink::SerialPort& port) {
+    const std::string reason = port.OpenFailureReason();
     const QString tip = QString::fromStdString(reason);
     ui->Edit8->setToolTip(tip);
     ui->ComboBox2->setToolTip(tip);
@@ -37,13 +37,14 @@ void showOpenOutcome(Ui::TForm1* ui) {
 // conversion error: the outcome of the open is shown all the same.
 struct OpenOutcomeShown {
     Ui::TForm1* ui;
-    ~OpenOutcomeShown() { showOpenOutcome(ui); }
+    const SerialLink::SerialPort& port;
+    ~OpenOutcomeShown() { showOpenOutcome(ui, port); }
 };
 
 } // namespace
 
 void TForm1::setUpDevice() {
-    device_ = std::make_unique<veltrix::DeviceLink>(listing(), edit8());
+    device_ = std::make_unique<veltrix::DeviceLink>(listing(), edit8(), port());
     // The selectors take each text exactly as typed: a completion or a case-folded match
     // ("pico" to "Pico", "COM1" to "COM1:") would raise DTR or open a port the user did
     // not name. Picking from the list still puts in an item's text; Enter adds no item.
@@ -64,7 +65,7 @@ void TForm1::FormCreate() {
     }
     editor().setUp();
     device().OpenAtStart(textOf(ui->ComboBox1));
-    showOpenOutcome(ui);
+    showOpenOutcome(ui, port());
 }
 
 void TForm1::FormClose() {
@@ -73,7 +74,7 @@ void TForm1::FormClose() {
 
 void TForm1::ComboBox1Change() {
     device().SelectorChange(textOf(ui->ComboBox2), textOf(ui->ComboBox1));
-    showOpenOutcome(ui);
+    showOpenOutcome(ui, port());
 }
 
 void TForm1::ComboBox2Change() {
@@ -81,12 +82,12 @@ void TForm1::ComboBox2Change() {
 }
 
 void TForm1::Button62Click() {
-    const OpenOutcomeShown shown{ui};
+    const OpenOutcomeShown shown{ui, port()};
     device().TransferProgram(veltrix::RunParameters);
 }
 
 void TForm1::Button63Click() {
-    const OpenOutcomeShown shown{ui};
+    const OpenOutcomeShown shown{ui, port()};
     device().TransferProgram(veltrix::EepromParameters);
 }
 

@@ -42,6 +42,9 @@ public:
 
     // Handlers; the window's events call them, tests may call them directly.
     void FormCreate(); // the reset
+    // The port display: PortPins, the pin colours and the three port labels recomputed from
+    // the machine's port registers and the panel. The tick, the check boxes and start/stop
+    // run it; code that sets the port registers from outside runs it too.
     void PortCheck();
     void Button9Click();
     void Button10Click(); // also the tick of Timer3

@@ -41,15 +41,23 @@ struct Outcome {
     std::string out, err;
 };
 
-// `input` is what a FILE of "-" reads.
-Outcome cli(const QStringList& args, const std::string& input = {}) {
+// `input` is what a FILE of "-" reads; upload and monitor use `port`.
+Outcome cli(const QStringList& args, const std::string& input, SerialLink::SerialPort& port) {
     std::vector<std::string> list;
     for (const QString& a : args)
         list.push_back(a.toStdString());
     std::istringstream in(input);
     std::ostringstream out, err;
-    const int code = veltrix::cli::RunCommandLine(list, in, out, err);
+    const int code = veltrix::cli::RunCommandLine(list, in, out, err, port);
     return {code, out.str(), err.str()};
+}
+Outcome cli(const QStringList& args, const std::string& input = {}) {
+    SerialLink::SerialPort port;
+    return cli(args, input, port);
+}
+// With the fake board's port.
+Outcome cli(const QStringList& args, FakePort& board) {
+    return cli(args, {}, board.serial);
 }
 
 QJsonObject jsonOf(const std::string& text) {
@@ -89,10 +97,7 @@ class TestCli : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(dir.isValid());
-        SerialLink::StartTimeBase();
-    }
+    void initTestCase() { QVERIFY(dir.isValid()); }
 
     void run_data() { clicases::AddRunRows(); }
     void run() {
@@ -459,7 +464,7 @@ private slots:
         args.replaceInStrings("DIR", dir.path());
         args.replaceInStrings("FOLDER", QString::fromStdString(port.folder()));
         args.replaceInStrings("LARGE", bytesFile("large.vtrx", std::string((1 << 20) + 1, ' ')));
-        const Outcome r = cli(args);
+        const Outcome r = cli(args, port);
         QCOMPARE(r.code, code);
         if (args.contains("--json")) // asked for JSON, it gets JSON
             QCOMPARE(jsonOf(r.out)["end"].toString(), "usage");
@@ -468,7 +473,7 @@ private slots:
         const QString err = QString::fromStdString(r.err);
         QVERIFY2(err.contains(message), qPrintable(err));
         if (code == 69) {
-            QVERIFY2(err.contains(QString::fromStdString(SerialLink::OpenFailureReason())),
+            QVERIFY2(err.contains(QString::fromStdString(port.serial.OpenFailureReason())),
                      qPrintable(err));
             // The system's words, and nothing about the window's selectors.
             QVERIFY2(err.contains(std::strerror(ENOENT)), qPrintable(err));
@@ -491,7 +496,7 @@ private slots:
         QStringList args{"upload", path, "--port", "COM4:"};
         if (eeprom)
             args << "--eeprom";
-        const Outcome r = cli(args);
+        const Outcome r = cli(args, port);
         QCOMPARE(r.code, 0);
         QVERIFY(port.board.waitForBytes(bytes.size(), 2s));
         QCOMPARE(port.board.received(), bytes);
@@ -513,7 +518,7 @@ private slots:
         if (w.eeprom)
             args << "--eeprom";
         const auto start = FakeBoard::Clock::now();
-        QCOMPARE(cli(args).code, 0);
+        QCOMPARE(cli(args, port).code, 0);
         QVERIFY(port.board.waitForBytes(transfer::TwelveWordsBytes, 2s));
         const std::string early = transfer::EarlyArrival(port.board.arrivals(), start, w);
         QVERIFY2(early.empty(), early.c_str());
@@ -531,11 +536,12 @@ private slots:
         QFETCH(bool, dtr);
         FakePort port;
         ModemCalls calls;
-        SerialLink::SetModemLineObserver(
+        port.serial.SetModemLineObserver(
             [&](const char* line, bool on) { calls.emplace_back(line, on); });
         const Outcome r =
-            cli({"upload", file("end.vtrx", {"0x4900  End"}), "--port", "COM4:", "--board", board});
-        SerialLink::SetModemLineObserver(nullptr);
+            cli({"upload", file("end.vtrx", {"0x4900  End"}), "--port", "COM4:", "--board", board},
+                port);
+        port.serial.SetModemLineObserver(nullptr);
         QCOMPARE(r.code, 0);
         QCOMPARE(calls, afterOpen({{"DTR", dtr}, {"RTS", false}}));
     }
@@ -544,7 +550,7 @@ private slots:
     void monitorPrintsWhatTheBoardSends() {
         FakePort port;
         port.board.send("42\rhi \xB5");
-        const Outcome r = cli({"monitor", "--port", "COM4:", "--seconds", "0.2"});
+        const Outcome r = cli({"monitor", "--port", "COM4:", "--seconds", "0.2"}, port);
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, std::string("42\nhi \xB5"));
     }
@@ -564,7 +570,7 @@ private slots:
             std::this_thread::sleep_for(1s); // for the monitor to read the last of it
             port.board.vanish();
         });
-        const Outcome r = cli({"monitor", "--port", "COM4:"});
+        const Outcome r = cli({"monitor", "--port", "COM4:"}, port);
         board.join();
         QCOMPARE(r.code, 69);
         QCOMPARE(r.out.size(), Total);
@@ -587,7 +593,8 @@ private slots:
         fake.board.send("7\r");
         const Outcome r =
             cli({"monitor", "--port", port.replace("FOLDER", QString::fromStdString(fake.folder())),
-                 "--seconds", "0.2"});
+                 "--seconds", "0.2"},
+                fake);
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, "7\n");
     }
@@ -601,7 +608,8 @@ private slots:
             port.board.send("7\r");
         });
         const Outcome r = cli(
-            {"upload", file("end.vtrx", {"0x4900  End"}), "--port", "COM4:", "--monitor", "2.5"});
+            {"upload", file("end.vtrx", {"0x4900  End"}), "--port", "COM4:", "--monitor", "2.5"},
+            port);
         board.join();
         QCOMPARE(r.code, 0);
         QCOMPARE(QString::fromStdString(r.out), QString("p1  18688 \n7\n"));

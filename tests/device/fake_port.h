@@ -1,11 +1,11 @@
 #pragma once
-// A fake board reachable under port texts: the serial link's device folder points at a
-// temporary folder in which terminal names ("ttyS3" for "COM4:") link to the board.
+// A fake board reachable under port texts through `serial`, a serial port whose device
+// folder is a temporary folder in which terminal names ("ttyS3" for "COM4:") link to the
+// board.
 
 #include "fake_board.h"
 
 #include "device/serial_link.h"
-#include "device/serial_link_posix.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -21,11 +21,11 @@ public:
         char pattern[] = "/tmp/veltrix-ports-XXXXXX";
         folder_ = mkdtemp(pattern);
         link(terminal);
-        SerialLink::SetDeviceFolder(folder_);
+        serial.SetDeviceFolder(folder_);
+        serial.StartTimeBase();
     }
     ~FakePort() {
-        SerialLink::ClosePort();
-        SerialLink::SetDeviceFolder("/dev");
+        serial.ClosePort();
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
@@ -37,15 +37,16 @@ public:
     const std::string& folder() const { return folder_; }
 
     FakeBoard board;
+    SerialLink::SerialPort serial;
 
 private:
     std::string folder_;
 };
 
 // Bytes the board sent reach the driver's queue a moment later.
-inline bool waitForBytesWaiting(std::int32_t count) {
+inline bool waitForBytesWaiting(SerialLink::SerialPort& port, std::int32_t count) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (SerialLink::BytesWaiting() < count) {
+    while (port.BytesWaiting() < count) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

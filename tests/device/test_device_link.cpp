@@ -30,11 +30,12 @@ using transfer::StartMarker;
 // Records the modem-line requests while it lives.
 struct ModemLog {
     ModemCalls calls;
-    ModemLog() {
-        SerialLink::SetModemLineObserver(
+    SerialLink::SerialPort& port;
+    explicit ModemLog(SerialLink::SerialPort& port) : port(port) {
+        port.SetModemLineObserver(
             [this](const char* line, bool on) { calls.emplace_back(line, on); });
     }
-    ~ModemLog() { SerialLink::SetModemLineObserver(nullptr); }
+    ~ModemLog() { port.SetModemLineObserver(nullptr); }
 };
 
 } // namespace
@@ -45,15 +46,17 @@ class TestDeviceLink : public QObject {
     veltrix::VectorListing listing;
     veltrix::MemoryTextField edit8;
 
+    // The port of the tests that have no board.
+    SerialLink::SerialPort noBoard;
+
     // A link whose port text names the fake board's "COM4:".
-    std::unique_ptr<DeviceLink> connectedLink(const std::string& board = "Nano") {
-        auto link = std::make_unique<DeviceLink>(listing, edit8);
+    std::unique_ptr<DeviceLink> connectedLink(FakePort& port, const std::string& board = "Nano") {
+        auto link = std::make_unique<DeviceLink>(listing, edit8, port.serial);
         link->SelectorChange("COM4:", board);
         return link;
     }
 
 private slots:
-    void initTestCase() { SerialLink::StartTimeBase(); }
     void init() {
         listing.assign({StartMarker, EndMarker}, 1);
         edit8.setText("");
@@ -72,7 +75,7 @@ private slots:
         QFETCH(Lines, lines);
         QFETCH(std::string, bytes);
         FakePort port;
-        auto link = connectedLink();
+        auto link = connectedLink(port);
         listing.assign(lines, int(lines.size()) - 1);
         link->TransferProgram(eeprom ? veltrix::EepromParameters : veltrix::RunParameters);
         QVERIFY(port.board.waitForBytes(bytes.size(), 2s));
@@ -91,7 +94,7 @@ private slots:
         QFETCH(int, waits);
         const transfer::Waits& w = transfer::WaitCases().at(waits);
         FakePort port;
-        auto link = connectedLink();
+        auto link = connectedLink(port);
         const Lines lines = transfer::TwelveWords();
         listing.assign(lines, int(lines.size()) - 1);
 
@@ -104,8 +107,8 @@ private slots:
 
     void transferWithoutPortShowsComError() {
         FakePort port;
-        ModemLog log;
-        DeviceLink link(listing, edit8);
+        ModemLog log(port.serial);
+        DeviceLink link(listing, edit8, port.serial);
         link.PortSpec = "COM5:" + veltrix::LineSettings;
         listing.assign(Program, int(Program.size()) - 1);
         link.TransferProgram(veltrix::RunParameters);
@@ -117,7 +120,7 @@ private slots:
 
     void brokenWordStopsTheTransferBeforeTheHeader() {
         FakePort port;
-        auto link = connectedLink();
+        auto link = connectedLink(port);
         listing.assign({StartMarker, "0x0105  A = 5", "0xZZ00  junk", EndMarker}, 3);
         edit8.setText("before");
         try {
@@ -146,14 +149,14 @@ private slots:
         QFETCH(std::string, board);
         QFETCH(bool, dtr);
         FakePort port;
-        DeviceLink link(listing, edit8);
+        DeviceLink link(listing, edit8, port.serial);
         {
-            ModemLog log;
+            ModemLog log(port.serial);
             link.SelectorChange("COM4:", board);
             QCOMPARE(log.calls, afterOpen({{"DTR", dtr}}));
         }
         {
-            ModemLog log;
+            ModemLog log(port.serial);
             link.TransferProgram(veltrix::RunParameters);
             QCOMPARE(log.calls, afterOpen({{"DTR", dtr}, {"RTS", false}}));
         }
@@ -172,7 +175,7 @@ private slots:
     void selectorChange() {
         QFETCH(std::string, portText);
         FakePort port;
-        DeviceLink link(listing, edit8);
+        DeviceLink link(listing, edit8, port.serial);
         link.SelectorChange(portText, "Tiny");
         QTEST(edit8.text(), "shown");
         QTEST(int(link.PortOk), "portOk");
@@ -181,9 +184,26 @@ private slots:
         QCOMPARE(link.PortSpec, portText + "1000000,N,8,1");
     }
 
+    // A link set up without selectors (as the command line does): the texts are taken
+    // without an open, Open opens and sets DTR for the board, and Edit8 is left alone.
+    void setConnectionThenOpen() {
+        FakePort port;
+        DeviceLink link(listing, edit8, port.serial);
+        ModemLog log(port.serial);
+        link.SetConnection("COM4:", "Pico");
+        QCOMPARE(link.PortSpec, std::string("COM4:1000000,N,8,1"));
+        QVERIFY(log.calls.empty());
+        QCOMPARE(link.Open(), 1);
+        QCOMPARE(log.calls, afterOpen({{"DTR", true}}));
+        QCOMPARE(edit8.text(), std::string());
+        link.SetConnection("COM5:", "Nano");
+        QCOMPARE(link.Open(), 0);
+        QVERIFY(!port.serial.SendText("x"));
+    }
+
     void stopAndGoSendOneLetterEach() {
         FakePort port;
-        auto link = connectedLink();
+        auto link = connectedLink(port);
         edit8.setText("shown");
         link->Stop();
         link->Go();
@@ -192,7 +212,7 @@ private slots:
         QCOMPARE(edit8.text(), std::string("shown"));
         QCOMPARE(link->FlushPending, 0);
 
-        SerialLink::ClosePort();
+        port.serial.ClosePort();
         link->Stop(); // no port: nothing visible
         link->Go();
         QCOMPARE(edit8.text(), std::string("shown"));
@@ -214,7 +234,7 @@ private slots:
         QFETCH(std::string, bytes);
         QFETCH(int, value);
         FakePort port;
-        auto link = connectedLink();
+        auto link = connectedLink(port);
         const auto result = link->SendInputValue(text);
         QCOMPARE(result ? int(*result) : -1, value);
         link->Stop(); // marks the end of what was sent
@@ -223,8 +243,7 @@ private slots:
     }
 
     void inputValueWithoutPortStillCounts() {
-        SerialLink::ClosePort();
-        DeviceLink link(listing, edit8);
+        DeviceLink link(listing, edit8, noBoard);
         QCOMPARE(link.SendInputValue("7"), std::optional<std::uint8_t>(7));
     }
 
@@ -238,7 +257,7 @@ private slots:
     }
     void edit9Change() {
         QFETCH(std::string, text);
-        DeviceLink link(listing, edit8);
+        DeviceLink link(listing, edit8, noBoard);
         edit8.setText("before");
         link.Edit9Change(text);
         QTEST(edit8.text(), "shown");
@@ -246,10 +265,10 @@ private slots:
 
     void pollShowsFourBytesPerTick() {
         FakePort port;
-        auto link = connectedLink();
+        auto link = connectedLink(port);
         edit8.setText("");
         port.board.send("42\rabc");
-        QVERIFY(waitForBytesWaiting(6));
+        QVERIFY(waitForBytesWaiting(port.serial, 6));
         link->Timer1Timer();
         QCOMPARE(edit8.text(), std::string("42 \ra"));
         link->Timer1Timer();
@@ -272,10 +291,10 @@ private slots:
     void pollShowsEveryByteValue() {
         QFETCH(int, byte);
         FakePort port;
-        auto link = connectedLink();
+        auto link = connectedLink(port);
         edit8.setText("");
         port.board.send(std::string(1, char(byte)));
-        QVERIFY(waitForBytesWaiting(1));
+        QVERIFY(waitForBytesWaiting(port.serial, 1));
         link->Timer1Timer();
         QTEST(edit8.text(), "shown");
     }
@@ -290,8 +309,7 @@ private slots:
     }
 
     void pollWithoutPortShowsNothing() {
-        SerialLink::ClosePort();
-        DeviceLink link(listing, edit8);
+        DeviceLink link(listing, edit8, noBoard);
         edit8.setText("kept");
         link.Timer1Timer();
         QCOMPARE(edit8.text(), std::string("kept"));
@@ -300,12 +318,12 @@ private slots:
     // The one test that spends the real second of the flush after each kind of press.
     void flushAfterTransfer() {
         FakePort port;
-        auto link = connectedLink();
+        auto link = connectedLink(port);
         listing.assign({StartMarker, "0x0105  A = 5", EndMarker}, 2);
         link->TransferProgram(veltrix::RunParameters);
         QCOMPARE(edit8.text(), std::string("p1  261 "));
         port.board.send("old");
-        QVERIFY(waitForBytesWaiting(3));
+        QVERIFY(waitForBytesWaiting(port.serial, 3));
 
         const auto start = Clock::now();
         link->Timer1Timer();
@@ -314,7 +332,7 @@ private slots:
         QCOMPARE(link->FlushPending, 0);
 
         port.board.send("ok");
-        QVERIFY(waitForBytesWaiting(2));
+        QVERIFY(waitForBytesWaiting(port.serial, 2));
         link->Timer1Timer();
         QCOMPARE(edit8.text(), std::string("ok"));
 
@@ -328,7 +346,10 @@ private slots:
 
     void boardVanishesMidTransfer() {
         auto port = std::make_unique<FakePort>();
-        auto link = connectedLink();
+        SerialLink::SerialPort serial; // outlives the board's unplugging
+        serial.SetDeviceFolder(port->folder());
+        auto link = std::make_unique<DeviceLink>(listing, edit8, serial);
+        link->SelectorChange("COM4:", "Nano");
         Lines lines{StartMarker};
         for (int i = 0; i < 20; ++i)
             lines.push_back("0x0101  A = 1");
@@ -347,6 +368,7 @@ private slots:
         QCOMPARE(edit8.text(), std::string("COM error"));
         port.reset();
         port = std::make_unique<FakePort>(); // plugged in again
+        serial.SetDeviceFolder(port->folder());
         link->SelectorChange("COM4:", "Nano");
         QCOMPARE(edit8.text(), std::string("COM open"));
         link->Go();
@@ -356,13 +378,13 @@ private slots:
 
     void boardFloods() {
         FakePort port;
-        auto link = connectedLink();
+        auto link = connectedLink(port);
         edit8.setText("");
         QVERIFY(port.board.flood(1 << 20) > 4);
-        QVERIFY(waitForBytesWaiting(5));
+        QVERIFY(waitForBytesWaiting(port.serial, 5));
         link->Timer1Timer();
         QCOMPARE(edit8.text(), std::string("xxxx"));
-        QVERIFY(SerialLink::BytesWaiting() > 0);
+        QVERIFY(port.serial.BytesWaiting() > 0);
 
         listing.assign({StartMarker, "0x4900  End", EndMarker}, 2);
         link->TransferProgram(veltrix::RunParameters);
@@ -375,14 +397,14 @@ private slots:
         const QString file = dir.filePath("Corvel.ini");
         FakePort port;
         {
-            DeviceLink link(listing, edit8);
+            DeviceLink link(listing, edit8, port.serial);
             link.settingsFile = file.toStdString();
             link.SelectorChange("COM4:", "Pico");
             link.Close("COM5:", "Tiny");
-            QVERIFY(!SerialLink::SendText("x")); // closed before the file is written
+            QVERIFY(!port.serial.SendText("x")); // closed before the file is written
         }
         QCOMPARE(fileContent(file), std::string("COM5:\r\nTiny\r\n"));
-        DeviceLink next(listing, edit8);
+        DeviceLink next(listing, edit8, port.serial);
         next.settingsFile = file.toStdString();
         next.ReadSettings();
         QCOMPARE(next.PortName, std::string("COM5:"));
@@ -415,7 +437,7 @@ private slots:
         QFETCH(std::string, content);
         QTemporaryDir dir;
         writeFile(dir.filePath("Corvel.ini"), content);
-        DeviceLink link(listing, edit8);
+        DeviceLink link(listing, edit8, noBoard);
         link.settingsFile = dir.filePath("Corvel.ini").toStdString();
         link.ReadSettings();
         QTEST(link.PortName, "port");
@@ -425,7 +447,7 @@ private slots:
     void missingSettingsFileStartsEmpty() {
         QTemporaryDir dir;
         FakePort port;
-        DeviceLink link(listing, edit8);
+        DeviceLink link(listing, edit8, port.serial);
         link.settingsFile = dir.filePath("Corvel.ini").toStdString();
         link.ReadSettings();
         QCOMPARE(link.PortName, std::string());
@@ -439,8 +461,8 @@ private slots:
         QTemporaryDir dir;
         writeFile(dir.filePath("Corvel.ini"), "COM10:\r\nNano\r\n");
         FakePort port("ttyS9");
-        ModemLog log;
-        DeviceLink link(listing, edit8);
+        ModemLog log(port.serial);
+        DeviceLink link(listing, edit8, port.serial);
         link.settingsFile = dir.filePath("Corvel.ini").toStdString();
         link.ReadSettings();
         link.OpenAtStart("Nano");
@@ -452,7 +474,7 @@ private slots:
 
     void settingsFileErrorsAreReported() {
         QTemporaryDir dir;
-        DeviceLink link(listing, edit8);
+        DeviceLink link(listing, edit8, noBoard);
         // A folder where the file should be is a file that does not open: nothing is
         // read and nothing raised; writing it at close fails and says so.
         QVERIFY(QDir(dir.path()).mkdir("Corvel.ini"));

@@ -83,21 +83,21 @@ SerialLink::SystemView viewWith(const std::string& procFolder, const std::string
     return view;
 }
 
-int callWithoutPort(SerialCases::Call call) {
+int callWithoutPort(SerialLink::SerialPort& link, SerialCases::Call call) {
     using Call = SerialCases::Call;
     switch (call) {
     case Call::SendText:
-        return SerialLink::SendText("A");
+        return link.SendText("A");
     case Call::ReadByte:
-        return SerialLink::ReadByte();
+        return link.ReadByte();
     case Call::BytesWaiting:
-        return SerialLink::BytesWaiting();
+        return link.BytesWaiting();
     case Call::SetDtr:
-        return SerialLink::SetDtr(true);
+        return link.SetDtr(true);
     case Call::SetRts:
-        return SerialLink::SetRts(false);
+        return link.SetRts(false);
     case Call::SetPortTimeouts:
-        return SerialLink::SetPortTimeouts(300);
+        return link.SetPortTimeouts(300);
     }
     return -2;
 }
@@ -106,40 +106,43 @@ int callWithoutPort(SerialCases::Call call) {
 class TestSerialLink : public QObject {
     Q_OBJECT
 
+    // The port of the clock tests, which need no device.
+    SerialLink::SerialPort link;
+
 private slots:
     // Runs first: nothing has started the time base yet.
     void delayIsRightBeforeTheTimeBaseStarts() {
         const auto start = Clock::now();
-        SerialLink::DelayMs(20);
+        link.DelayMs(20);
         QVERIFY(msSince(start) >= 20);
     }
 
     void delayLastsAtLeastTheWait() {
-        SerialLink::StartTimeBase();
+        link.StartTimeBase();
         for (double ms : {1.0, 5.0}) {
             const auto start = Clock::now();
-            const double before = SerialLink::ElapsedMs();
-            SerialLink::DelayMs(ms);
+            const double before = link.ElapsedMs();
+            link.DelayMs(ms);
             QVERIFY(msSince(start) >= ms);
-            QVERIFY(SerialLink::ElapsedMs() - before >= ms);
+            QVERIFY(link.ElapsedMs() - before >= ms);
         }
     }
 
     void delayOfNothingReturns() {
-        SerialLink::DelayMs(0);
-        SerialLink::DelayMs(-5);
-        SerialLink::DelayMs(std::nan(""));
+        link.DelayMs(0);
+        link.DelayMs(-5);
+        link.DelayMs(std::nan(""));
     }
 
     void elapsedFollowsTheClock() {
-        SerialLink::StartTimeBase();
-        const double first = SerialLink::ElapsedMs();
+        link.StartTimeBase();
+        const double first = link.ElapsedMs();
         QVERIFY(first >= 0);
         const auto start = Clock::now();
-        SerialLink::DelayMs(10);
+        link.DelayMs(10);
         const double passed = msSince(start);
         // The two clocks are read at slightly different moments; both are monotonic.
-        QVERIFY(SerialLink::ElapsedMs() - first >= 10);
+        QVERIFY(link.ElapsedMs() - first >= 10);
         QVERIFY(passed >= 10);
     }
 
@@ -160,9 +163,9 @@ private slots:
         FakePort port;
         for (const char* terminal : {"ttyS9", "ttyS2", "ttyUSB0"})
             port.link(terminal);
-        QCOMPARE(SerialLink::OpenPort(spec), result);
+        QCOMPARE(port.serial.OpenPort(spec), result);
         // An open port reaches the board; a failed open holds no port.
-        QCOMPARE(SerialLink::SendText("x"), held);
+        QCOMPARE(port.serial.SendText("x"), held);
         if (held) {
             QVERIFY(port.board.waitForBytes(1, 2s));
             QCOMPARE(port.board.received(), std::string("x"));
@@ -182,7 +185,7 @@ private slots:
         QFETCH(int, speed);
         QFETCH(int, frame);
         FakePort port;
-        QCOMPARE(SerialLink::OpenPort("COM4:" + settings), 1);
+        QCOMPARE(port.serial.OpenPort("COM4:" + settings), 1);
         const termios line = port.board.lineSettings();
         QCOMPARE(int(cfgetospeed(&line)), speed);
         QCOMPARE(int(line.c_cflag & (CSIZE | PARENB | PARODD | CSTOPB)), frame);
@@ -208,23 +211,23 @@ private slots:
     void settingsThatCannotBeAppliedKeepThePort() {
         QFETCH(std::string, settings);
         FakePort port;
-        QCOMPARE(SerialLink::OpenPort("COM4:" + settings), 0);
-        QVERIFY(SerialLink::SendText("ab"));
+        QCOMPARE(port.serial.OpenPort("COM4:" + settings), 0);
+        QVERIFY(port.serial.SendText("ab"));
         QVERIFY(port.board.waitForBytes(2, 2s));
         QCOMPARE(port.board.received(), std::string("ab"));
     }
 
     void portIsHeldExclusively() {
         FakePort port;
-        QCOMPARE(SerialLink::OpenPort("COM4:" + Settings), 1);
+        QCOMPARE(port.serial.OpenPort("COM4:" + Settings), 1);
         const int other = ::open(port.board.devicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         if (other >= 0) { // only root gets past TIOCEXCL; the lock stops it
             QCOMPARE(flock(other, LOCK_EX | LOCK_NB), -1);
             ::close(other);
         }
         // Reopening the held device works: it is closed first.
-        QCOMPARE(SerialLink::OpenPort("COM4:" + Settings), 1);
-        SerialLink::ClosePort();
+        QCOMPARE(port.serial.OpenPort("COM4:" + Settings), 1);
+        port.serial.ClosePort();
     }
 
     void portInUseElsewhereDoesNotOpen() {
@@ -232,10 +235,10 @@ private slots:
         const int other = ::open(port.board.devicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         QVERIFY(other >= 0);
         QCOMPARE(flock(other, LOCK_EX | LOCK_NB), 0);
-        QCOMPARE(SerialLink::OpenPort("COM4:" + Settings), 0);
-        QVERIFY(!SerialLink::SendText("x"));
+        QCOMPARE(port.serial.OpenPort("COM4:" + Settings), 0);
+        QVERIFY(!port.serial.SendText("x"));
         ::close(other);
-        QCOMPARE(SerialLink::OpenPort("COM4:" + Settings), 1);
+        QCOMPARE(port.serial.OpenPort("COM4:" + Settings), 1);
     }
 
     void sendTextWritesTheBytesBeforeAZero_data() {
@@ -248,9 +251,9 @@ private slots:
         QFETCH(std::string, text);
         QFETCH(std::string, bytes);
         FakePort port;
-        QCOMPARE(SerialLink::OpenPort("COM4:" + Settings), 1);
-        QVERIFY(SerialLink::SendText(text));
-        SerialLink::SendText("|"); // marks the end
+        QCOMPARE(port.serial.OpenPort("COM4:" + Settings), 1);
+        QVERIFY(port.serial.SendText(text));
+        port.serial.SendText("|"); // marks the end
         QVERIFY(port.board.waitForBytes(bytes.size() + 1, 2s));
         QCOMPARE(port.board.received(), bytes + "|");
     }
@@ -264,46 +267,46 @@ private slots:
     void readByteReturnsEveryByteValue() {
         QFETCH(int, byte);
         FakePort port;
-        QCOMPARE(SerialLink::OpenPort("COM4:" + Settings), 1);
+        QCOMPARE(port.serial.OpenPort("COM4:" + Settings), 1);
         port.board.send(std::string(1, char(byte)));
-        QVERIFY(waitForBytesWaiting(1));
+        QVERIFY(waitForBytesWaiting(port.serial, 1));
         const auto start = Clock::now();
-        QCOMPARE(SerialLink::ReadByte(), byte);
+        QCOMPARE(port.serial.ReadByte(), byte);
         QVERIFY(msSince(start) < SerialCases::ReadTimeoutMs);
-        QCOMPARE(SerialLink::BytesWaiting(), 0);
+        QCOMPARE(port.serial.BytesWaiting(), 0);
     }
 
     void readByteWaitsForALateByte() {
         FakePort port;
-        QCOMPARE(SerialLink::OpenPort("COM4:" + Settings), 1);
+        QCOMPARE(port.serial.OpenPort("COM4:" + Settings), 1);
         std::thread board([&] {
             std::this_thread::sleep_for(50ms);
             port.board.send("z");
         });
-        const int byte = SerialLink::ReadByte();
+        const int byte = port.serial.ReadByte();
         board.join();
         QCOMPARE(byte, int('z'));
     }
 
     void readByteGivesUpAfterTheTimeout() {
         FakePort port;
-        QCOMPARE(SerialLink::OpenPort("COM4:" + Settings), 1);
+        QCOMPARE(port.serial.OpenPort("COM4:" + Settings), 1);
         const auto start = Clock::now();
-        QCOMPARE(SerialLink::ReadByte(), -1);
+        QCOMPARE(port.serial.ReadByte(), -1);
         QVERIFY(msSince(start) >= SerialCases::ReadTimeoutMs);
     }
 
     void bytesWaitingAndPurge() {
         FakePort port;
-        QCOMPARE(SerialLink::OpenPort("COM4:" + Settings), 1);
+        QCOMPARE(port.serial.OpenPort("COM4:" + Settings), 1);
         port.board.send("12345");
-        QVERIFY(waitForBytesWaiting(5));
-        QCOMPARE(SerialLink::BytesWaiting(), 5);
-        SerialLink::PurgePort();
-        QCOMPARE(SerialLink::BytesWaiting(), 0);
+        QVERIFY(waitForBytesWaiting(port.serial, 5));
+        QCOMPARE(port.serial.BytesWaiting(), 5);
+        port.serial.PurgePort();
+        QCOMPARE(port.serial.BytesWaiting(), 0);
         port.board.send("6");
-        QVERIFY(waitForBytesWaiting(1));
-        QCOMPARE(SerialLink::ReadByte(), int('6'));
+        QVERIFY(waitForBytesWaiting(port.serial, 1));
+        QCOMPARE(port.serial.ReadByte(), int('6'));
     }
 
     void withoutAPortNothingHappens_data() {
@@ -316,25 +319,25 @@ private slots:
         QFETCH(int, call);
         QFETCH(int, result);
         FakePort port;
-        QCOMPARE(SerialLink::OpenPort("COM4:" + Settings), 1);
-        SerialLink::ClosePort();
-        SerialLink::PurgePort();
-        QCOMPARE(callWithoutPort(SerialCases::Call(call)), result);
-        SerialLink::ClosePort();
+        QCOMPARE(port.serial.OpenPort("COM4:" + Settings), 1);
+        port.serial.ClosePort();
+        port.serial.PurgePort();
+        QCOMPARE(callWithoutPort(port.serial, SerialCases::Call(call)), result);
+        port.serial.ClosePort();
         QVERIFY(!port.board.waitForBytes(1, 0s));
     }
 
     void modemLineRequestsReachTheObserver() {
         ModemCalls calls;
-        SerialLink::SetModemLineObserver(
-            [&](const char* line, bool on) { calls.emplace_back(line, on); });
         FakePort port;
-        QCOMPARE(SerialLink::OpenPort("COM4:" + Settings), 1);
-        SerialLink::SetDtr(true);
-        SerialLink::SetRts(false);
-        SerialLink::ClosePort();
-        SerialLink::SetDtr(false); // seen even without a port
-        SerialLink::SetModemLineObserver(nullptr);
+        port.serial.SetModemLineObserver(
+            [&](const char* line, bool on) { calls.emplace_back(line, on); });
+        QCOMPARE(port.serial.OpenPort("COM4:" + Settings), 1);
+        port.serial.SetDtr(true);
+        port.serial.SetRts(false);
+        port.serial.ClosePort();
+        port.serial.SetDtr(false); // seen even without a port
+        port.serial.SetModemLineObserver(nullptr);
         QCOMPARE(calls, afterOpen({{"DTR", true}, {"RTS", false}, {"DTR", false}}));
     }
 
@@ -356,13 +359,13 @@ private slots:
             bool on, locked, speedSet;
         };
         std::vector<Call> calls;
-        SerialLink::SetModemLineObserver([&](const char* line, bool on) {
+        port.serial.SetModemLineObserver([&](const char* line, bool on) {
             const termios now = port.board.lineSettings();
             calls.push_back({line, on, lockedByTheLink(port.board.devicePath()),
                              cfgetospeed(&now) != cfgetospeed(&before)});
         });
-        QCOMPARE(SerialLink::OpenPort("COM4:" + settings), result);
-        SerialLink::SetModemLineObserver(nullptr);
+        QCOMPARE(port.serial.OpenPort("COM4:" + settings), result);
+        port.serial.SetModemLineObserver(nullptr);
         QCOMPARE(int(calls.size()), 4);
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(calls[i].line, std::string(i % 2 == 0 ? "DTR" : "RTS"));
@@ -379,10 +382,10 @@ private slots:
         QVERIFY(other >= 0);
         QCOMPARE(flock(other, LOCK_EX | LOCK_NB), 0);
         ModemCalls calls;
-        SerialLink::SetModemLineObserver(
+        port.serial.SetModemLineObserver(
             [&](const char* line, bool on) { calls.emplace_back(line, on); });
-        QCOMPARE(SerialLink::OpenPort("COM4:" + Settings), 0);
-        SerialLink::SetModemLineObserver(nullptr);
+        QCOMPARE(port.serial.OpenPort("COM4:" + Settings), 0);
+        port.serial.SetModemLineObserver(nullptr);
         ::close(other);
         QCOMPARE(calls, (ModemCalls{{"DTR", false}, {"RTS", false}}));
     }
@@ -448,8 +451,8 @@ private slots:
         sys.port("ttyACM0");
         FakePort port;
         std::ofstream(port.folder() + "/ttyS6") << "a plain file\n";
-        QCOMPARE(SerialLink::OpenPort(spec), 0);
-        const std::string reason = SerialLink::OpenFailureReason();
+        QCOMPARE(port.serial.OpenPort(spec), 0);
+        const std::string reason = port.serial.OpenFailureReason();
         if (!device.empty())
             QCOMPARE(reason.substr(0, port.folder().size() + device.size()),
                      port.folder() + device);
@@ -457,17 +460,17 @@ private slots:
         QVERIFY2(contains(reason, remedy), reason.c_str());
         QVERIFY(reason.find('\n') == std::string::npos);
         // A good open clears it.
-        QCOMPARE(SerialLink::OpenPort("COM4:" + Settings), 1);
-        QCOMPARE(SerialLink::OpenFailureReason(), std::string());
+        QCOMPARE(port.serial.OpenPort("COM4:" + Settings), 1);
+        QCOMPARE(port.serial.OpenFailureReason(), std::string());
     }
 
     void noPortsPresentIsSaidSo() {
         FakeSysClassTty sys;
         FakePort port;
-        QCOMPARE(SerialLink::OpenPort("COM5:" + Settings), 0);
-        QVERIFY2(contains(SerialLink::OpenFailureReason(),
+        QCOMPARE(port.serial.OpenPort("COM5:" + Settings), 0);
+        QVERIFY2(contains(port.serial.OpenFailureReason(),
                           "no serial port is present now (is the adapter plugged in?)"),
-                 SerialLink::OpenFailureReason().c_str());
+                 port.serial.OpenFailureReason().c_str());
     }
 
     // Another program holds the port: its name and process id when its open files can be
@@ -496,10 +499,10 @@ private slots:
         const int other = ::open(port.board.devicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         QVERIFY(other >= 0);
         QCOMPARE(flock(other, LOCK_EX | LOCK_NB), 0);
-        QCOMPARE(SerialLink::OpenPort("COM4:" + Settings), 0);
+        QCOMPARE(port.serial.OpenPort("COM4:" + Settings), 0);
         ::close(other);
         SerialLink::SetSystemView(std::nullopt);
-        QCOMPARE(SerialLink::OpenFailureReason(), port.folder() + "/ttyS3" + expected);
+        QCOMPARE(port.serial.OpenFailureReason(), port.folder() + "/ttyS3" + expected);
     }
 
     // Causes that root, as the tests run in CI, never meets: the reason for the error the
@@ -587,30 +590,31 @@ private slots:
 
     void vanishedBoardEndsEveryOperationAtOnce() {
         FakePort port;
-        QCOMPARE(SerialLink::OpenPort("COM4:" + Settings), 1);
+        QCOMPARE(port.serial.OpenPort("COM4:" + Settings), 1);
         port.board.vanish();
-        QVERIFY(!SerialLink::SendText(std::string(100, 'x')));
-        QCOMPARE(SerialLink::ReadByte(), -1);
-        QCOMPARE(SerialLink::BytesWaiting(), 0);
-        SerialLink::PurgePort();
-        SerialLink::SetDtr(true);
+        QVERIFY(!port.serial.SendText(std::string(100, 'x')));
+        QCOMPARE(port.serial.ReadByte(), -1);
+        QCOMPARE(port.serial.BytesWaiting(), 0);
+        port.serial.PurgePort();
+        port.serial.SetDtr(true);
         // The device is gone; another board under the same name opens again.
-        QCOMPARE(SerialLink::OpenPort("COM4:" + Settings), 0);
+        QCOMPARE(port.serial.OpenPort("COM4:" + Settings), 0);
         FakePort next;
-        QCOMPARE(SerialLink::OpenPort("COM4:" + Settings), 1);
+        port.serial.SetDeviceFolder(next.folder());
+        QCOMPARE(port.serial.OpenPort("COM4:" + Settings), 1);
     }
 
     void fullBufferEndsTheWriteAfterItsTimeout() {
         FakePort port;
-        QCOMPARE(SerialLink::OpenPort("COM4:" + Settings), 1);
+        QCOMPARE(port.serial.OpenPort("COM4:" + Settings), 1);
         port.board.pauseReading(true);
         // A board that reads nothing: once the buffers are full a write gives up after
         // its time-out instead of hanging.
-        SerialLink::SetPortTimeouts(10);
+        port.serial.SetPortTimeouts(10);
         std::size_t accepted = 0;
-        while (SerialLink::SendText("x") && accepted < (1u << 24))
+        while (port.serial.SendText("x") && accepted < (1u << 24))
             ++accepted;
-        SerialLink::SetPortTimeouts(300);
+        port.serial.SetPortTimeouts(300);
         QVERIFY(accepted > 0);
         QVERIFY(accepted < (1u << 24));
         port.board.pauseReading(false);

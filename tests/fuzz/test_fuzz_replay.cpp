@@ -1,10 +1,18 @@
-// Every kept fuzz input, seed or regression, through its target. A broken property
-// aborts the test with the target's message.
+// Every kept fuzz input, seed or regression, through its target. A broken property fails
+// the input's row with the target's message, and the other inputs still run.
 #include "fuzz_targets.h"
 
 #include <QtTest>
 
 namespace {
+
+// Thrown by a broken property in place of the fuzzer's abort; no target catches it.
+struct BrokenProperty {
+    std::string what;
+};
+[[noreturn]] void throwBroken(const std::string& what) {
+    throw BrokenProperty{what};
+}
 
 using Target = int (*)(const std::uint8_t*, std::size_t);
 
@@ -26,6 +34,18 @@ class TestFuzzReplay : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { veltrix::fuzz::brokenHandler = throwBroken; }
+
+    // The replay would pass whatever a target does if a broken property went unnoticed.
+    void brokenPropertyFailsTheInput() {
+        try {
+            VELTRIX_FUZZ_CHECK(1 + 1 == 3);
+            QFAIL("a broken property went on");
+        } catch (const BrokenProperty& e) {
+            QVERIFY2(e.what.find("broken: 1 + 1 == 3") != std::string::npos, e.what.c_str());
+        }
+    }
+
     void replay_data() {
         QTest::addColumn<int>("target");
         QTest::addColumn<QString>("path");
@@ -52,9 +72,14 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        QCOMPARE(Targets[target].run(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                     static_cast<std::size_t>(bytes.size())),
-                 0);
+        try {
+            Targets[target].run(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                static_cast<std::size_t>(bytes.size()));
+        } catch (const BrokenProperty& e) {
+            QFAIL(e.what.c_str());
+        } catch (const std::exception& e) {
+            QFAIL(qPrintable(QString("escaped the target: ") + e.what()));
+        }
     }
 };
 

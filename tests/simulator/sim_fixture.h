@@ -36,6 +36,7 @@ struct ViewState {
     int stepTag = 0, stepHeight = 25;
     bool stepEnabled = true;
     std::vector<std::string> messages;
+    std::vector<std::string> reports; // "printed 5", "wrote 13"
 };
 
 inline char pinLetter(Rgb c) {
@@ -110,6 +111,12 @@ public:
         s.stepHeight = look.height;
     }
     void setStepButtonEnabled(bool enabled) override { s.stepEnabled = enabled; }
+    void printed(std::uint8_t value) override {
+        s.reports.push_back("printed " + std::to_string(value));
+    }
+    void wroteMemory(std::uint8_t address) override {
+        s.reports.push_back("wrote " + std::to_string(address));
+    }
     void showMessage(const std::string& text) override {
         s.messages.push_back(text);
         if (whileMessageOpen)
@@ -188,6 +195,8 @@ inline QStringList describe(const ViewState& v) {
                .arg(v.stepEnabled ? "enabled" : "disabled");
     for (const std::string& m : v.messages)
         out << "message=" + q(m);
+    for (const std::string& r : v.reports)
+        out << "report=" + q(r);
     return out;
 }
 

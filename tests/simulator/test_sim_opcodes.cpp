@@ -166,6 +166,7 @@ const std::map<int, Effect>& listedEffects() {
              e.m.LastDataAddress = 13;
              e.m.DataMemory[13] = 200;
              e.m.RegB = 14;
+             e.v.reports = {"wrote 13"};
          }},
         {0x3C, [](Expected& e) { e.m.RegA = 11; }},
         {0x3D, [](Expected& e) { e.m.RegA = 22; }},
@@ -173,7 +174,11 @@ const std::map<int, Effect>& listedEffects() {
         {0x3F, [](Expected& e) { e.m.RegA = 0x99; }},
         {0x40, [](Expected& e) { e.m.RegA = 1; }},
         {0x41, [](Expected& e) { e.m.RegA = 44; }},
-        {0x42, [](Expected& e) { e.edit8 = "200"; }},
+        {0x42,
+         [](Expected& e) {
+             e.edit8 = "200";
+             e.v.reports = {"printed 200"};
+         }},
         {0x43, [](Expected& e) { e.v.barPos[1] = 200; }},
         {0x44, [](Expected& e) { e.v.barPos[2] = 200; }},
         {0x45,

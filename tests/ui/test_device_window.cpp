@@ -58,7 +58,7 @@ class TestDeviceWindow : public QObject {
 
     // A main window as start-up makes it, with its poll left to the test.
     std::unique_ptr<TForm1> newWindow() {
-        auto window = std::make_unique<TForm1>();
+        auto window = std::make_unique<TForm1>(port->serial);
         window->Timer1->stop();
         window->setSimulatorWindow(Form2);
         return window;
@@ -70,14 +70,11 @@ private slots:
         startFolder = QDir::currentPath();
         QDir::setCurrent(dir.path()); // the settings file lives in the current folder
         Dialogs::hooks().message = [this](QWidget*, const QString& text) { messages << text; };
-        SerialLink::SetModemLineObserver(
-            [this](const char* line, bool on) { modemCalls.emplace_back(line, on); });
         Form2 = new TForm2(simulatorListing, simulatorEdit8);
     }
     void cleanupTestCase() {
         delete Form2;
         Form2 = nullptr;
-        SerialLink::SetModemLineObserver(nullptr);
         Dialogs::resetHooks();
         QDir::setCurrent(startFolder);
     }
@@ -87,6 +84,8 @@ private slots:
         messages.clear();
         modemCalls.clear();
         port = std::make_unique<FakePort>();
+        port->serial.SetModemLineObserver(
+            [this](const char* line, bool on) { modemCalls.emplace_back(line, on); });
     }
     void cleanup() { port.reset(); }
 
@@ -316,7 +315,7 @@ private slots:
         writeFile(settingsPath(), "COM4:\r\nNano\r\n");
         auto window = newWindow();
         port->board.send("42\r\xFF");
-        QVERIFY(waitForBytesWaiting(4));
+        QVERIFY(waitForBytesWaiting(port->serial, 4));
         window->Timer1Timer();
         QCOMPARE(window->ui->Edit8->text(), QString("42 \r\u00FF"));
         QCOMPARE(window->ui->Edit8->cursorPosition(), window->ui->Edit8->text().size());
@@ -332,7 +331,7 @@ private slots:
         for (int i = 0; i < 1200; ++i)
             sent += static_cast<char>('A' + i % 26 + (i % 7 == 0 ? 32 : 0));
         port->board.send(sent);
-        QVERIFY(waitForBytesWaiting(static_cast<std::int32_t>(sent.size())));
+        QVERIFY(waitForBytesWaiting(port->serial, static_cast<std::int32_t>(sent.size())));
         for (std::size_t tick = 0; tick < sent.size() / 4; ++tick)
             window->Timer1Timer();
 
@@ -367,7 +366,7 @@ private slots:
         window->ui->ComboBox2->setCurrentText("COM5:");
         window->close();
         QCOMPARE(fileContent(settingsPath()), std::string("COM5:\r\nTiny\r\n"));
-        QVERIFY(!SerialLink::SendText("x"));
+        QVERIFY(!port->serial.SendText("x"));
         QVERIFY(messages.isEmpty());
     }
 

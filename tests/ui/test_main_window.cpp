@@ -1,6 +1,7 @@
 // The main window: its stored layout, the wiring of its events, and editing through the
 // real controls of the offscreen window.
 #include "application.h"
+#include "device/device_link.h"
 #include "dialogs.h"
 #include "form1.h"
 #include "form2.h"
@@ -152,6 +153,11 @@ private slots:
         QVERIFY(stored.ComboBox1->isEditable());
         QVERIFY(stored.ComboBox2->isEditable());
         QCOMPARE(itemsOf(stored.ComboBox1), (QStringList{"Pico", "Nano", "Tiny"}));
+        // The layout offers the boards the device link and the command line know.
+        QStringList known;
+        for (const std::string_view board : veltrix::BoardNames)
+            known << QString::fromUtf8(board.data(), int(board.size()));
+        QCOMPARE(itemsOf(stored.ComboBox1), known);
         QCOMPARE(stored.ComboBox1->currentIndex(), 0);
         QCOMPARE(itemsOf(stored.ComboBox2),
                  (QStringList{"COM1:", "COM2:", "COM3", "COM4:", "COM5:", "COM6", "COM7", "COM8",

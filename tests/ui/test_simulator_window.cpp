@@ -225,6 +225,21 @@ private slots:
         QCOMPARE(int(w.machine().AnalogIn2), 255);
     }
 
+    // The published port display: port registers set from outside the tick show on the
+    // pins and labels once PortCheck runs, and not before.
+    void portCheckShowsThePortRegisters() {
+        TForm2 w(noListing, noEdit8);
+        w.machine().PortDir = 0x03;
+        w.machine().PortOut = 0x01;
+        QCOMPARE(w.ui->Label20->text(), QString("Output (X) ="));
+        w.PortCheck();
+        QCOMPARE(w.ui->Label20->text(), QString("Output (X) = 1"));
+        QCOMPARE(w.ui->Label21->text(), QString("Port = 1"));
+        QCOMPARE(int(w.machine().PortPins), 1);
+        QCOMPARE(background(w.pinLabel(0)), QColor(255, 0, 0));
+        QCOMPARE(background(w.pinLabel(1)), QColor(192, 192, 192));
+    }
+
     void startStopAndStepButtons() {
         TForm2 w(noListing, noEdit8);
         w.ui->Button9->click(); // nothing loaded: refused

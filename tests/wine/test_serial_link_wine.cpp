@@ -22,9 +22,6 @@ using namespace wine;
 const QString ProbePath = QStringLiteral(VELTRIX_WINE_PROBE);
 const QString Port4 = QString::fromStdString("COM4:" + SerialCases::BoardSettings);
 
-const char* const NoModemLines = "a pseudo-terminal has no modem lines, so EscapeCommFunction "
-                                 "fails under Wine; a real port raises and drops the line";
-
 QString MissingTool() {
     if (ProbePath.isEmpty() || !QFileInfo::exists(ProbePath))
         return "the Windows probe was not built (no x86_64-w64-mingw32-g++, or "
@@ -247,16 +244,29 @@ void WineSerialLink::delayLastsOnTheWallClock() {
 
 void WineSerialLink::modemLines_data() {
     QTest::addColumn<QString>("command");
-    QTest::newRow("DTR up") << "dtr 1";
-    QTest::newRow("DTR down") << "dtr 0";
-    QTest::newRow("RTS up") << "rts 1";
-    QTest::newRow("RTS down") << "rts 0";
+    QTest::addColumn<QString>("request");
+    QTest::newRow("DTR up") << "dtr 1"
+                            << "DTR1";
+    QTest::newRow("DTR down") << "dtr 0"
+                              << "DTR0";
+    QTest::newRow("RTS up") << "rts 1"
+                            << "RTS1";
+    QTest::newRow("RTS down") << "rts 0"
+                              << "RTS0";
 }
 
+// A pseudo-terminal has no modem lines, so EscapeCommFunction fails under Wine and the
+// flag it answers shows nothing. What it can show: the request is made, as the modem-line
+// seam sees it, and the port carries bytes after it.
 void WineSerialLink::modemLines() {
     QFETCH(QString, command);
-    QEXPECT_FAIL("", NoModemLines, Continue);
-    QCOMPARE(Ask(command), "1");
+    QFETCH(QString, request);
+    Ask("modemlog");
+    Ask(command);
+    QCOMPARE(Ask("modemlog"), request);
+    QCOMPARE(Ask("send 41"), "1");
+    QVERIFY(board->waitForBytes(1, std::chrono::seconds(5)));
+    QCOMPARE(board->received(), std::string("A"));
 }
 
 void WineSerialLink::openLowersTheModemLines_data() {

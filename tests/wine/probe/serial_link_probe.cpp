@@ -36,68 +36,67 @@ std::string FromHex(const std::string& hex) {
 
 std::string modemLog;
 
-std::string Run(const std::string& line) {
+std::string Run(SerialLink::SerialPort& port, const std::string& line) {
     std::istringstream in(line);
     std::string command;
     in >> command;
     if (command == "open") {
         std::string spec = line.size() > 5 ? line.substr(5) : std::string();
-        return std::to_string(SerialLink::OpenPort(spec));
+        return std::to_string(port.OpenPort(spec));
     }
     if (command == "close") {
-        SerialLink::ClosePort();
+        port.ClosePort();
         return "ok";
     }
     if (command == "send") {
         std::string hex;
         in >> hex;
-        return std::to_string(SerialLink::SendText(FromHex(hex)));
+        return std::to_string(port.SendText(FromHex(hex)));
     }
     if (command == "read") {
-        const double t0 = SerialLink::ElapsedMs();
-        const int value = SerialLink::ReadByte();
-        const double took = SerialLink::ElapsedMs() - t0;
+        const double t0 = port.ElapsedMs();
+        const int value = port.ReadByte();
+        const double took = port.ElapsedMs() - t0;
         return std::to_string(value) + " " + std::to_string(took);
     }
     if (command == "waiting")
-        return std::to_string(SerialLink::BytesWaiting());
+        return std::to_string(port.BytesWaiting());
     if (command == "waitfor") {
         int count = 0;
         double limitMs = 0;
         in >> count >> limitMs;
-        const double t0 = SerialLink::ElapsedMs();
-        int waiting = SerialLink::BytesWaiting();
-        while (waiting < count && SerialLink::ElapsedMs() - t0 < limitMs) {
-            SerialLink::DelayMs(1);
-            waiting = SerialLink::BytesWaiting();
+        const double t0 = port.ElapsedMs();
+        int waiting = port.BytesWaiting();
+        while (waiting < count && port.ElapsedMs() - t0 < limitMs) {
+            port.DelayMs(1);
+            waiting = port.BytesWaiting();
         }
         return std::to_string(waiting);
     }
     if (command == "purge") {
-        SerialLink::PurgePort();
+        port.PurgePort();
         return "ok";
     }
     if (command == "timeouts") {
         int ms = 0;
         in >> ms;
-        return std::to_string(SerialLink::SetPortTimeouts(ms));
+        return std::to_string(port.SetPortTimeouts(ms));
     }
     if (command == "dtr" || command == "rts") {
         int on = 0;
         in >> on;
-        const bool done =
-            command == "dtr" ? SerialLink::SetDtr(on != 0) : SerialLink::SetRts(on != 0);
+        const bool done = command == "dtr" ? port.SetDtr(on != 0) : port.SetRts(on != 0);
         return std::to_string(done);
     }
     if (command == "delay") {
         double ms = 0;
         in >> ms;
-        const double t0 = SerialLink::ElapsedMs();
-        SerialLink::DelayMs(ms);
-        return std::to_string(SerialLink::ElapsedMs() - t0);
+        const double t0 = port.ElapsedMs();
+        port.DelayMs(ms);
+        return std::to_string(port.ElapsedMs() - t0);
     }
     if (command == "reason") {
-        const std::string reason = SerialLink::OpenFailureReason();
+        const std::string& reason = port.OpenFailureReason();
         return reason.empty() ? "-" : reason;
     }
     if (command == "explain") {
@@ -117,8 +116,9 @@ std::string Run(const std::string& line) {
 } // namespace
 
 int main() {
-    SerialLink::StartTimeBase();
-    SerialLink::SetModemLineObserver([](const char* line, bool on) {
+    SerialLink::SerialPort port;
+    port.StartTimeBase();
+    port.SetModemLineObserver([](const char* line, bool on) {
         modemLog += (modemLog.empty() ? "" : " ") + std::string(line) + (on ? "1" : "0");
     });
     std::string line;
@@ -127,8 +127,8 @@ int main() {
             line.pop_back();
         if (line == "quit")
             break;
-        std::cout << Run(line) << std::endl;
+        std::cout << Run(port, line) << std::endl;
     }
-    SerialLink::ClosePort();
+    port.ClosePort();
     return 0;
 }

@@ -1,0 +1,129 @@
+// What the commands share: messages, standard output, and reading program files.
+
+#include "command.h"
+
+#include "printable.h"
+
+#include "program/errors.h"
+#include "program/program_file.h"
+#include "program/replace_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace veltrix::cli {
+
+const char* const Name = "veltrix-cli";
+
+WriteFailed::WriteFailed(const std::string& what, int error)
+    : Failure(ExitWriteFailed, "unwritable file",
+              "cannot write " + what + (error ? ": " + systemReason(error) : std::string()), what) {
+}
+
+// One human-readable line on standard error, with text from files made harmless.
+void say(std::ostream& err, const std::string& line) {
+    err << Printable(line) << '\n';
+}
+
+// Standard output must have taken everything written so far (checked on each flush).
+void checkOut(std::ostream& out) {
+    if (!out)
+        throw WriteFailed("standard output");
+}
+
+namespace {
+
+// A program file holds at most 256 instructions and their labels and remarks; anything
+// much larger (/dev/zero, a disk image given by mistake) is refused before it fills memory.
+constexpr std::size_t MaxProgramBytes = 1 << 20;
+
+[[noreturn]] void unreadable(const std::string& path, const std::string& message) {
+    throw Failure(ExitBadFile, "unreadable file", message, shownName(path));
+}
+
+// The whole of a FILE, read once, so that a FIFO or standard input works like a file.
+std::string readInput(const std::string& path, std::istream& standardInput) {
+    const std::string name = "The file \"" + shownName(path) + "\"";
+    std::ifstream file;
+    std::istream* in = &standardInput;
+    if (path != "-") {
+        namespace fs = std::filesystem;
+        const fs::path file_path = fs::u8path(path);
+        std::error_code ignored;
+        errno = 0;
+        // Some systems open a folder for reading and only fail on the first read.
+        if (fs::is_directory(file_path, ignored))
+            unreadable(path, name + " cannot be opened: it is a folder.");
+        file.open(file_path, std::ios::binary);
+        if (!file.is_open()) {
+            const int error = errno;
+            unreadable(path, name + " cannot be opened" +
+                                 (error ? ": " + systemReason(error) : std::string()) + ".");
+        }
+        in = &file;
+    }
+    std::string text;
+    char block[1 << 16];
+    while (in->read(block, sizeof block) || in->gcount() > 0) {
+        text.append(block, static_cast<std::size_t>(in->gcount()));
+        if (text.size() > MaxProgramBytes)
+            unreadable(path, name + " is larger than " + std::to_string(MaxProgramBytes >> 20) +
+                                 " MB, far more than a program of 256 instructions; it is no "
+                                 "program file.");
+    }
+    if (in->bad())
+        unreadable(path, name + " could not be read to its end.");
+    return text;
+}
+
+} // namespace
+
+// How a FILE is named in messages: "-" is standard input.
+std::string shownName(const std::string& path) {
+    return path == "-" ? "(standard input)" : path;
+}
+
+// Reads and checks `path`; a Failure when it cannot be read.
+void openProgram(const std::string& path, Program& program, std::istream& standardInput) {
+    const std::string text = readInput(path, standardInput);
+    program.editor.setUp();
+    bool corrected = true;
+    std::string correctionMessage;
+    try {
+        std::istringstream in(text);
+        readProgram(program.editor, in, shownName(path));
+    } catch (const std::runtime_error& e) {
+        corrected = false; // the lines are in; a label or jump line could not be read
+        correctionMessage = MessageOf(e);
+    }
+    program.findings = CheckProgram(text, program.listing);
+    if (!corrected && !program.hasErrors())
+        program.findings.insert(program.findings.begin(), {0, correctionMessage});
+}
+
+std::string findingLine(const std::string& path, const Finding& f) {
+    return shownName(path) + ':' + (f.line > 0 ? std::to_string(f.line) + ":" : std::string()) +
+           (f.warning ? " warning: " : " ") + f.message;
+}
+
+void printFindings(const std::string& path, const std::vector<Finding>& findings,
+                   std::ostream& to) {
+    for (const Finding& f : findings)
+        to << Printable(findingLine(path, f)) << '\n';
+}
+
+// The program of run and upload: every finding on standard error, and the first error
+// ends the command.
+void openSoundProgram(const std::string& path, Program& program, Io& io) {
+    openProgram(path, program, io.in);
+    if (!program.hasErrors())
+        return;
+    printFindings(path, program.findings, io.err);
+    const auto first = std::find_if(program.findings.begin(), program.findings.end(),
+                                    [](const Finding& f) { return !f.warning; });
+    throw Failure(ExitBadLine, "unreadable line", findingLine(path, *first), shownName(path),
+                  first->line);
+}
+
+} // namespace veltrix::cli
