@@ -42,7 +42,9 @@ struct Target {
     bool regular = false;
     bool readOnly = false;
     bool inPlace = false; // written through, not replaced
-#ifndef _WIN32
+#ifdef _WIN32
+    DWORD attributes = INVALID_FILE_ATTRIBUTES; // hidden, to be archived, ...
+#else
     struct stat status {};
 #endif
 };
@@ -107,6 +109,8 @@ Target inspect(const std::string& path) {
     target.readOnly =
         target.exists && (fs::perms::owner_write & status.permissions()) == fs::perms::none;
     target.inPlace = target.exists && !target.regular;
+    if (target.regular)
+        target.attributes = GetFileAttributesW(wide(target.path).c_str());
     return target;
 }
 
@@ -135,7 +139,7 @@ Handle openInPlace(const std::string& target) {
 }
 
 void keepAttributes(Handle, const Target&) {
-    // ReplaceFileW below carries the old file's attributes and access rights over.
+    // replace() below carries the old file's attributes over.
 }
 
 int writeAll(Handle file, const std::string& text) {
@@ -159,15 +163,21 @@ void removeFile(const std::string& path) {
     _wunlink(wide(path).c_str());
 }
 
+// ReplaceFileW keeps the old file's access rights and, on Windows itself, its attributes;
+// the attributes are set again for the move that stands in for it, and for Wine, whose
+// ReplaceFileW is such a move.
 int replace(const std::string& temporary, const Target& target) {
     const std::wstring to = wide(target.path);
     const std::wstring from = wide(temporary);
-    if (target.exists && ReplaceFileW(to.c_str(), from.c_str(), nullptr,
-                                      REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-        return 0;
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return 0;
-    return errorFromWindows(GetLastError());
+    const bool replaced =
+        (target.exists && ReplaceFileW(to.c_str(), from.c_str(), nullptr,
+                                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) ||
+        MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!replaced)
+        return errorFromWindows(GetLastError());
+    if (target.attributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesW(to.c_str(), target.attributes);
+    return 0;
 }
 
 #else

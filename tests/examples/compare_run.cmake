@@ -1,8 +1,15 @@
 # Runs `veltrix-cli run PROGRAM --json ARGS` and compares what it prints with EXPECTED, and its
-# exit code with CODE. Called by CTest with -D for each name.
+# exit code with CODE. Called by CTest with -D for each name; EMULATOR (its words joined by
+# "|") runs a Windows build under Wine, which reaches the file through its Z: drive.
 separate_arguments(args UNIX_COMMAND "${ARGS}")
-execute_process(COMMAND ${CLI} run ${PROGRAM} --json ${args}
+set(program ${PROGRAM})
+if(EMULATOR)
+    string(REPLACE "|" ";" emulator "${EMULATOR}")
+    string(REPLACE "/" "\\" program "Z:${PROGRAM}")
+endif()
+execute_process(COMMAND ${emulator} ${CLI} run ${program} --json ${args}
     OUTPUT_VARIABLE printed ERROR_VARIABLE summary RESULT_VARIABLE code)
+string(REPLACE "\r\n" "\n" printed "${printed}") # Windows writes its text lines so
 file(READ ${EXPECTED} expected)
 if(NOT printed STREQUAL expected)
     message(FATAL_ERROR "veltrix-cli run ${PROGRAM} --json ${ARGS} printed\n${printed}\n"

@@ -58,10 +58,11 @@ class WineWindow : public QObject {
         QProcessEnvironment env = WineEnvironment();
         QString qtDlls = qEnvironmentVariable("VELTRIX_WINDOWS_QT") + "/bin";
         env.insert("WINEPATH", "Z:" + qtDlls.replace('/', '\\'));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(CaseDir);
-        process.start(WineLoader(), {Driver(), eeprom ? "eeprom" : "run", "listing.txt"});
+        // Wine hands no QT_ variable on, so the platform goes on the command line.
+        process.start(WineLoader(), {Driver(), "-platform", "offscreen", eeprom ? "eeprom" : "run",
+                                     "listing.txt"});
         if (!process.waitForFinished(60000))
             process.kill();
         const QByteArray err = process.readAllStandardError();
