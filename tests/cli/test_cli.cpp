@@ -2,6 +2,7 @@
 // point with the real cores, and a few runs of the built program itself.
 
 #include "cli_cases.h"
+#include "cli_runner.h"
 #include "device/fake_port.h"
 #include "device/transfer_cases.h"
 #include "simulator/sim_fixture.h"
@@ -36,25 +37,6 @@ Q_DECLARE_METATYPE(Lines)
 
 namespace {
 
-struct Outcome {
-    int code;
-    std::string out, err;
-};
-
-// `input` is what a FILE of "-" reads; upload and monitor use `port`.
-Outcome cli(const QStringList& args, const std::string& input, SerialLink::SerialPort& port) {
-    std::vector<std::string> list;
-    for (const QString& a : args)
-        list.push_back(a.toStdString());
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    const int code = veltrix::cli::RunCommandLine(list, in, out, err, port);
-    return {code, out.str(), err.str()};
-}
-Outcome cli(const QStringList& args, const std::string& input = {}) {
-    SerialLink::SerialPort port;
-    return cli(args, input, port);
-}
 // With the fake board's port.
 Outcome cli(const QStringList& args, FakePort& board) {
     return cli(args, {}, board.serial);
@@ -82,33 +64,15 @@ const Lines ReadInputs{"0x0AF0  Pullup = 240", "0x3F00  A = Pin", "0x4200  Print
 class TestCli : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
-
-    QString file(const QString& name, const Lines& lines) {
-        std::string text;
-        for (const std::string& line : lines)
-            text += line + "\r\n";
-        return bytesFile(name, text);
-    }
+    CaseFiles cases;
+    QTemporaryDir& dir = cases.dir;
+    QString file(const QString& name, const Lines& lines) { return cases.file(name, lines); }
     QString bytesFile(const QString& name, const std::string& bytes) {
-        const QString path = dir.filePath(name);
-        std::ofstream(path.toStdString(), std::ios::binary) << bytes;
-        return path;
+        return cases.bytesFile(name, bytes);
     }
 
 private slots:
     void initTestCase() { QVERIFY(dir.isValid()); }
-
-    void run_data() { clicases::AddRunRows(); }
-    void run() {
-        QFETCH(int, runCase);
-        const clicases::RunCase& c = clicases::RunCases().at(runCase);
-        QStringList args{"run", file("run.vtrx", c.program)};
-        for (const std::string& option : c.options)
-            args << QString::fromStdString(option);
-        const Outcome r = cli(args);
-        clicases::CompareRun(c, r.code, r.out, r.err);
-    }
 
     void traceShowsEachInstruction() {
         const Outcome r =
@@ -360,30 +324,6 @@ private slots:
                 shown += view.edit8Field.text() + "\n";
         }
         QCOMPARE(shown, printed);
-    }
-
-    void check_data() { clicases::AddCheckRows(); }
-    void check() {
-        QFETCH(int, checkCase);
-        const clicases::CheckCase& c = clicases::CheckCases().at(checkCase);
-        const QString path = bytesFile("check.vtrx", c.bytes);
-        const Outcome r = cli({"check", path});
-        clicases::CompareCheck(c, path, r.code, r.out);
-        QCOMPARE(r.err, std::string());
-    }
-
-    // A class's files at once: each is reported, the worst result is the exit code.
-    void checkSeveralFiles() {
-        const QString good = file("good.vtrx", {"0x4900  End"});
-        const QString broken = file("broken.vtrx", {"0x0105  A = 5", "0xZZ00  junk"});
-        const QString missing = dir.filePath("missing.vtrx");
-        Outcome r = cli({"check", good, broken, good});
-        QCOMPARE(r.code, 65);
-        QCOMPARE(QString::fromStdString(r.out), broken + ":2: \"$ZZ00\" is an invalid integer\n");
-        r = cli({"check", missing, broken});
-        QCOMPARE(r.code, 66);
-        QCOMPARE(QString::fromStdString(r.out), broken + ":2: \"$ZZ00\" is an invalid integer\n");
-        QVERIFY(QString::fromStdString(r.err).contains(missing));
     }
 
     void badInput_data() {
