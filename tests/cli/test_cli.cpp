@@ -61,15 +61,8 @@ const Lines ReadInputs{"0x0AF0  Pullup = 240", "0x3F00  A = Pin", "0x4200  Print
 
 } // namespace
 
-class TestCli : public QObject {
+class TestCli : public QObject, CaseFiles {
     Q_OBJECT
-
-    CaseFiles cases;
-    QTemporaryDir& dir = cases.dir;
-    QString file(const QString& name, const Lines& lines) { return cases.file(name, lines); }
-    QString bytesFile(const QString& name, const std::string& bytes) {
-        return cases.bytesFile(name, bytes);
-    }
 
 private slots:
     void initTestCase() { QVERIFY(dir.isValid()); }

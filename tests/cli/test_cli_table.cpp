@@ -8,15 +8,8 @@
 
 using Lines = std::vector<std::string>;
 
-class TestCliTable : public QObject {
+class TestCliTable : public QObject, CaseFiles {
     Q_OBJECT
-
-    CaseFiles cases;
-    QTemporaryDir& dir = cases.dir;
-    QString file(const QString& name, const Lines& lines) { return cases.file(name, lines); }
-    QString bytesFile(const QString& name, const std::string& bytes) {
-        return cases.bytesFile(name, bytes);
-    }
 
 private slots:
     void initTestCase() { QVERIFY(dir.isValid()); }
