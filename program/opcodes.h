@@ -113,12 +113,26 @@ inline constexpr OpcodeRow OpcodeTable[] = {
 };
 inline constexpr std::size_t OpcodeCount = std::size(OpcodeTable);
 
+namespace detail {
+// Each byte's row in OpcodeTable, or -1: the tick looks its opcode up once per instruction,
+// so the lookup is one index, not a search through the rows.
+struct OpcodeIndex {
+    std::int8_t row[256];
+    constexpr OpcodeIndex() : row{} {
+        for (std::int8_t& r : row)
+            r = -1;
+        for (std::size_t i = 0; i < OpcodeCount; ++i)
+            row[static_cast<std::uint8_t>(OpcodeTable[i].opcode)] = static_cast<std::int8_t>(i);
+    }
+};
+inline constexpr OpcodeIndex RowOfByte{};
+} // namespace detail
+
 // The row of the opcode `code`; nullptr for a value that is no opcode.
 constexpr const OpcodeRow* findOpcode(std::int32_t code) {
-    for (const OpcodeRow& row : OpcodeTable)
-        if (static_cast<std::int32_t>(row.opcode) == code)
-            return &row;
-    return nullptr;
+    if (code < 0 || code > 255 || detail::RowOfByte.row[code] < 0)
+        return nullptr;
+    return &OpcodeTable[detail::RowOfByte.row[code]];
 }
 
 namespace detail {
