@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,7 +123,8 @@ double monitorThroughput(std::size_t total) {
     FakePort port;
     std::ofstream null("/dev/null", std::ios::binary);
     std::thread reader([&] {
-        veltrix::cli::RunCommandLine({"monitor", "--port", "COM4:"}, null, null);
+        std::istringstream none;
+        veltrix::cli::RunCommandLine({"monitor", "--port", "COM4:"}, none, null, null, port.serial);
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const double mbs = boardToReader(port.board, total);
