@@ -17,17 +17,18 @@ root="$(dirname "$here")"
 cache="${VELTRIX_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/veltrix}"
 jobs="${JOBS:-$(nproc)}"
 
-# Only what the programs and their tests load: Core, Gui, Widgets, Test and the Windows
-# platform plugin. Fewer features, fewer of the ~1,100 compile steps.
+# Only what the programs and their tests load: Core, Gui, Widgets, Test, Network (the local
+# socket that hands a second start's file to the running window) and the Windows platform
+# plugin. Fewer features, fewer of the ~1,100 compile steps.
 qt_options=(
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
     -DBUILD_SHARED_LIBS=ON -DCMAKE_BUILD_TYPE=Release
-    -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF
+    -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF
     -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_printsupport=OFF
     -DFEATURE_concurrent=OFF -DFEATURE_tabletevent=OFF
     # Direct2D is a platform plugin of its own; without it, DirectWrite 3 fonts do not link.
     -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF
-    -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_sql_sqlite=OFF
+    -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_sql_sqlite=OFF -DFEATURE_openssl=OFF
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
     -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF
 )
