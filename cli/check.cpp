@@ -64,8 +64,9 @@ bool isRemarkLine(const std::string& line) {
            !carriesInstructionWord(line);
 }
 
-// Lines that load but will surely misbehave: jumps to labels no line defines, labels
-// defined twice, free text, and a program without instructions.
+// Lines that load but will surely misbehave: jumps to labels no line defines or after
+// which no instruction follows, labels defined twice, free text, and a program without
+// instructions.
 std::vector<Finding> warnings(const Listing& opened, int firstLine,
                               const std::vector<int>& numbers) {
     std::vector<Finding> found;
@@ -74,15 +75,19 @@ std::vector<Finding> warnings(const Listing& opened, int firstLine,
         return k < numbers.size() ? numbers[k] : 0;
     };
     std::map<std::int32_t, int> defined; // label number -> file line
+    std::map<std::int32_t, int> definedAt; // label number -> listing index of the last one
+    int lastInstruction = -1;               // listing index
     bool instructions = false;
     for (int i = firstLine; i <= opened.lastProgramIndex(); ++i) {
         const std::string line = opened.line(i);
         if (isInstructionLine(line)) {
             instructions = true;
+            lastInstruction = i;
         } else if (isLabelLine(line)) {
             const auto number = labelNumber(line, LineIndent.size());
             if (!number)
                 continue; // an error already
+            definedAt[*number] = i;
             const auto [first, isNew] = defined.emplace(*number, lineNumber(i));
             if (!isNew)
                 found.push_back({lineNumber(i),
@@ -110,10 +115,20 @@ std::vector<Finding> warnings(const Listing& opened, int firstLine,
         }
         const auto number = jump ? labelNumber(line, 0) : std::nullopt;
         // A number outside the label table is an error already.
-        if (number && *number >= 0 && *number <= 255 && !defined.count(*number))
+        if (!number || *number < 0 || *number > 255)
+            continue;
+        if (!defined.count(*number))
             found.push_back(
                 {lineNumber(i),
                  "jump to label L" + std::to_string(*number) + ", which no line defines", true});
+        else if (definedAt[*number] > lastInstruction)
+            // The label's address is one past the last instruction: the jump leaves the
+            // program (or, in a program of 256, lands on address 0).
+            found.push_back({lineNumber(i),
+                             "jump to label L" + std::to_string(*number) +
+                                 ", after which no instruction follows: the jump leaves the "
+                                 "program",
+                             true});
     }
     if (!instructions)
         found.push_back({0, "the program has no instructions", true});

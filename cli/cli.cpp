@@ -18,12 +18,25 @@ namespace veltrix::cli {
 
 namespace {
 
-// With --json, an answer in JSON also when the command ends early.
+// With --json, an answer in JSON also when the command ends early: an object of its own,
+// or the end of the one that is on its way.
 void writeJsonFailure(const Failure& f, Io& io) {
-    if (io.answerStarted)
-        return; // standard output holds part of the result; another object would break it
     std::ostream& out = io.out;
-    out << "{\"end\": " << JsonString(f.end) << ", \"message\": " << JsonString(f.message);
+    switch (io.answer) {
+    case Io::Answer::Done:
+        return;
+    case Io::Answer::None:
+        out << "{";
+        break;
+    case Io::Answer::InArray:
+        out << "], ";
+        break;
+    case Io::Answer::Open:
+        out << ", ";
+        break;
+    }
+    io.answer = Io::Answer::Done;
+    out << "\"end\": " << JsonString(f.end) << ", \"message\": " << JsonString(f.message);
     if (!f.file.empty())
         out << ", \"file\": " << JsonString(f.file);
     if (f.line > 0)
@@ -45,17 +58,89 @@ bool wantsJson(const std::vector<std::string>& args) {
 
 } // namespace
 
+std::atomic<int> Interrupt{0};
+
+const std::vector<ExitMeaning> ExitCodes = {
+    {ExitDone, "done: \"End\" reached, check found nothing, upload sent"},
+    {ExitProgramError, "program error: a line outside the program, division by zero, no "
+                       "instructions"},
+    {ExitStepLimit, "step limit reached"},
+    {ExitUsage, "usage: unknown command or option, a value out of range or missing"},
+    {ExitBadLine, "a program line that cannot be read"},
+    {ExitBadFile, "a file that cannot be read, or too large to be a program"},
+    {ExitNoPort, "a port that cannot be opened, or whose device went away or does not read"},
+    {ExitInternal, "an internal error"},
+    {ExitWriteFailed, "a failed write: standard output or the --vcd file"},
+    {ExitBySignal + 1, "ended by SIGHUP, output whole"},
+    {ExitBySignal + 2, "ended by SIGINT (Ctrl+C), output whole"},
+    {ExitBySignal + 15, "ended by SIGTERM, output whole"},
+};
+
+const std::vector<Meaning> JsonKeys = {
+    {"printed", "the printed values, in order"},
+    {"trace", "with --trace: address, line and status of each step"},
+    {"end", "how the command ended (see the end values)"},
+    {"error", "a program error's stable English name"},
+    {"message", "what ended the run, when it was no \"End\" or step limit"},
+    {"file", "the file a refusal is about"},
+    {"line", "the line of that file"},
+    {"steps", "instructions run"},
+    {"time_ms", "simulated time"},
+    {"registers", "A, B, C, D, PC and SP"},
+    {"status", "the register line"},
+    {"port", "input, output, port, pout, pdir, pullup, pulldown"},
+    {"pins", "the eight pins, bit 0 first"},
+    {"pwm1", "PWM1"},
+    {"pwm2", "PWM2"},
+    {"memory", "the data cells the run wrote"},
+};
+
+const std::vector<Meaning> EndValues = {
+    {"end", "\"End\" reached"},
+    {"step limit", "--steps reached"},
+    {"program error", "a program error, named by error"},
+    {"interrupted", "SIGINT, SIGTERM or SIGHUP"},
+    {"usage", "a refused command line"},
+    {"unreadable file", "a FILE that cannot be read"},
+    {"unreadable line", "a program line that cannot be read"},
+    {"unwritable file", "standard output or the --vcd file failed"},
+    {"internal error", "a fault of the program"},
+};
+
+const char* const NumberForms =
+    "Numbers are decimal, or hexadecimal after 0x or $, or binary after 0b.";
+
+std::string SignalName(int signal) {
+    switch (signal) {
+    case 1:
+        return "SIGHUP";
+    case 2:
+        return "SIGINT";
+    case 15:
+        return "SIGTERM";
+    default:
+        return "signal " + std::to_string(signal);
+    }
+}
+
 int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                    std::ostream& err, SerialLink::SerialPort& port) {
-    for (const std::string& arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (arg == "--")
             break; // a file named -h
-        if (arg == "--help" || arg == "-h") {
-            out << Usage();
-            return ExitDone;
-        }
-        if (arg == "--version") {
-            out << Name << ' ' << VELTRIX_VERSION << '\n';
+        if (i > 0 && TakesValue(args[i - 1]))
+            continue; // "--steps --help" is refused as a value, not taken as a request
+        if (arg == "--help" || arg == "-h" || arg == "--version") {
+            if (arg == "--version")
+                out << Name << ' ' << VELTRIX_VERSION << '\n';
+            else
+                out << Usage();
+            out.flush();
+            if (!out) { // >/dev/full, or a closed standard output
+                say(err, std::string(Name) + ": " + WriteFailed("standard output").message);
+                return ExitWriteFailed;
+            }
             return ExitDone;
         }
     }

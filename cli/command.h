@@ -57,8 +57,13 @@ struct Io {
     std::ostream& err;
     SerialLink::SerialPort& port; // of upload and monitor
     bool json = false;
-    bool answerStarted = false; // the JSON answer is on its way; no second object after it
+    // How far the JSON answer has come: a failure after it began ends that object.
+    enum class Answer { None, Open, InArray, Done };
+    Answer answer = Answer::None;
 };
+
+// The name of the signal that Interrupt holds: "SIGINT".
+std::string SignalName(int signal);
 
 // One human-readable line on standard error, with text from files made harmless.
 void say(std::ostream& err, const std::string& line);
@@ -85,6 +90,12 @@ struct Arguments {
 
 // How a FILE is named in messages: "-" is standard input.
 std::string shownName(const std::string& path);
+// `path` names the file that a FILE (a path, or "-" for standard input) reads: the same
+// file by device and inode (a hard link, a symbolic link, /dev/stdin), not by name.
+bool SameFile(const std::string& path, const std::string& file);
+// `path` is "-" or names where standard output goes (/dev/stdout, the file it is
+// redirected to).
+bool IsStandardOutput(const std::string& path);
 
 // A program file read and corrected as Open does.
 struct Program {

@@ -12,6 +12,11 @@
 #include <fstream>
 #include <sstream>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace veltrix::cli {
 
 const char* const Name = "veltrix-cli";
@@ -82,6 +87,40 @@ std::string readInput(const std::string& path, std::istream& standardInput) {
 // How a FILE is named in messages: "-" is standard input.
 std::string shownName(const std::string& path) {
     return path == "-" ? "(standard input)" : path;
+}
+
+namespace {
+
+#ifndef _WIN32
+// The path and the open descriptor are one file.
+bool isOpenFile(const std::string& path, int fd) {
+    struct stat named {}, open {};
+    return stat(path.c_str(), &named) == 0 && fstat(fd, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+#endif
+
+} // namespace
+
+bool SameFile(const std::string& path, const std::string& file) {
+#ifndef _WIN32
+    if (file == "-")
+        return isOpenFile(path, STDIN_FILENO);
+#endif
+    if (file == "-")
+        return false;
+    std::error_code error; // a path that does not exist is no file read
+    return std::filesystem::equivalent(std::filesystem::u8path(path),
+                                       std::filesystem::u8path(file), error) &&
+           !error;
+}
+
+bool IsStandardOutput(const std::string& path) {
+#ifndef _WIN32
+    if (isOpenFile(path, STDOUT_FILENO))
+        return true;
+#endif
+    return path == "-";
 }
 
 // Reads and checks `path`; a Failure when it cannot be read.

@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <string_view>
 
 namespace veltrix::cli {
@@ -18,45 +17,48 @@ namespace {
 
 // The port and board of upload and monitor, and how long to show what the board sends.
 struct Connection {
-    std::string port;
+    std::string port;       // as messages name it: the port text, or the device's path
+    std::string devicePath; // a device opened by its path; empty for a port text
     std::string board;
     std::optional<double> seconds; // for ever when empty
 };
 
-// The port text for what users of other tools type as well: a device path such as
-// /dev/ttyUSB0 or \\.\COM12, or a name without its colon.
-std::string portText(const std::string& given, [[maybe_unused]] const std::string& deviceFolder) {
-    if (given.back() == ':')
-        return given;
+// The port for what users of other tools type as well: a port text of the window, a
+// name without its colon, \\.\COM12, a system name such as ttyUSB0 or ttyFAKH0, or, on
+// POSIX systems, the path of any terminal device (/dev/serial/by-id/..., /dev/serial0,
+// /dev/pts/3). Whether a path is a terminal the open finds out, and says why not.
+void choosePort(const std::string& given, const std::string& deviceFolder, Connection& c) {
+#ifndef _WIN32
+    if (given.find('/') != std::string::npos) {
+        c.port = c.devicePath = given;
+        return;
+    }
+#endif
     std::string name = given;
     if (name.rfind(SerialLink::DevicePrefix, 0) == 0)
         name = name.substr(std::strlen(SerialLink::DevicePrefix));
-#ifndef _WIN32
-    if (name.find('/') != std::string::npos) {
-        namespace fs = std::filesystem;
-        const fs::path folder = fs::path(deviceFolder).lexically_normal();
-        fs::path path = fs::path(name).lexically_normal();
-        std::error_code error;
-        if (path.parent_path() != folder)
-            path = fs::weakly_canonical(path, error); // a link such as /dev/serial/by-id/...
-        std::string text = path.parent_path() == folder
-                               ? veltrix::PortTextForSystemPort(path.filename().string())
-                               : std::string();
-        // The text must lead back to this device, not to another of a similar name.
-        if (!text.empty() &&
-            veltrix::DevicePath(SerialLink::SplitPortSpec(text).deviceName, deviceFolder) !=
-                (fs::path(deviceFolder) / path.filename()).string())
-            text.clear();
-        if (text.empty())
-            throw UsageError("--port: " + given + " is no serial device of " + deviceFolder +
-                             " that this program can name; give its port text, e.g. USB0:");
-        return text;
-    }
-#endif
-    if (name.find_first_of("\\/") != std::string::npos)
+    if (!name.empty() && name.back() == ':')
+        name.pop_back();
+    if (name.empty() || name.find_first_of("\\/:") != std::string::npos)
         throw UsageError("--port: " + given + " names no serial port; give e.g. COM4:");
-    const std::string text = veltrix::PortTextForSystemPort(name);
-    return text.empty() ? name + ":" : text;
+    std::string text = veltrix::PortTextForSystemPort(name);
+    if (text.empty())
+        text = name + ":";
+    if (!SerialLink::SplitPortSpec(text + LineSettings).deviceName.empty()) {
+        c.port = text;
+        return;
+    }
+#ifndef _WIN32
+    // A name too long for a port text: the device it names by the same rules.
+    c.devicePath = veltrix::DevicePath(name, deviceFolder);
+    if (!c.devicePath.empty()) {
+        c.port = c.devicePath;
+        return;
+    }
+#else
+    (void)deviceFolder;
+#endif
+    throw UsageError("--port: " + given + " names no serial port; give e.g. COM4:");
 }
 
 Connection connection(const Arguments& a, const Io& io) {
@@ -65,7 +67,7 @@ Connection connection(const Arguments& a, const Io& io) {
     if (!s.port || s.port->empty())
         throw UsageError(a.command +
                          " needs --port TEXT, e.g. --port COM4: or --port /dev/ttyUSB0");
-    c.port = portText(*s.port, io.port.DeviceFolder());
+    choosePort(*s.port, io.port.DeviceFolder(), c);
     c.board = s.board.value_or(std::string(BoardNames[0]));
     if (std::find(BoardNames.begin(), BoardNames.end(), c.board) == BoardNames.end())
         throw UsageError("--board needs " + BoardChoices() + ", not '" + c.board + "'");
@@ -84,7 +86,7 @@ void showReceived(const std::string& port, std::optional<double> forSeconds, Io&
     std::vector<char> block(1 << 16);
     std::string shown;
     bool afterCr = false;
-    for (;;) {
+    while (Interrupt.load() == 0) {
         int waitMs = 100;
         if (forSeconds) {
             const auto left =
@@ -119,9 +121,18 @@ void showReceived(const std::string& port, std::optional<double> forSeconds, Io&
     }
 }
 
+// The exit code of a command that ended, whole, on a signal; else `code`.
+int unlessInterrupted(int code, Io& io) {
+    const int signal = Interrupt.load();
+    if (signal == 0)
+        return code;
+    say(io.err, std::string(Name) + ": interrupted by " + SignalName(signal));
+    return ExitBySignal + signal;
+}
+
 [[noreturn]] void portFailure(const std::string& port, const Io& io) {
     throw Failure(ExitNoPort, "port",
-                  "port " + port + " cannot be opened: " + io.port.OpenFailureReason());
+                  "port " + port + " cannot be opened: " + io.port.FailureReason());
 }
 
 } // namespace
@@ -136,17 +147,25 @@ int Upload(const Arguments& a, Io& io) {
     DeviceLink link(program.listing, edit8, io.port);
     io.port.StartTimeBase();
     link.SetConnection(c.port, c.board);
+    link.DevicePath = c.devicePath;
     link.TransferProgram(a.settings.eeprom ? EepromParameters : RunParameters);
+    if (io.port.WriteFailed()) { // what went out, then why the rest did not
+        if (!link.SentTrace.empty())
+            io.out << link.SentTrace << std::endl;
+        checkOut(io.out);
+        throw Failure(ExitNoPort, "port",
+                      "the upload to port " + c.port + " broke off: " + io.port.FailureReason());
+    }
     if (link.PortOk == 0)
         portFailure(c.port, io);
     io.out << edit8.text() << std::endl;
     checkOut(io.out);
-    if (c.seconds) {
+    if (c.seconds && Interrupt.load() == 0) {
         link.FlushIfPending();
         showReceived(c.port, c.seconds, io);
     }
     io.port.ClosePort();
-    return ExitDone;
+    return unlessInterrupted(ExitDone, io);
 }
 
 int Monitor(const Arguments& a, Io& io) {
@@ -157,11 +176,12 @@ int Monitor(const Arguments& a, Io& io) {
     DeviceLink link(none, edit8, io.port);
     io.port.StartTimeBase();
     link.SetConnection(c.port, c.board);
+    link.DevicePath = c.devicePath;
     if (link.Open() == 0)
         portFailure(c.port, io);
     showReceived(c.port, c.seconds, io);
     io.port.ClosePort();
-    return ExitDone;
+    return unlessInterrupted(ExitDone, io);
 }
 
 } // namespace veltrix::cli

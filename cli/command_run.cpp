@@ -41,13 +41,15 @@ const char* programErrorKey(const std::string& message) {
 // The keys of the run's JSON object that are known only at its end.
 void writeRunEnd(const RunResult& r, std::ostream& j) {
     const Machine& m = r.machine;
-    const char* end = r.end == RunEnd::End         ? "end"
-                      : r.end == RunEnd::StepLimit ? "step limit"
-                                                   : "program error";
+    const char* end = r.end == RunEnd::End           ? "end"
+                      : r.end == RunEnd::StepLimit   ? "step limit"
+                      : r.end == RunEnd::Interrupted ? "interrupted"
+                                                     : "program error";
     j << ", \"end\": " << JsonString(end);
     if (r.end == RunEnd::ProgramError)
-        j << ", \"error\": " << JsonString(programErrorKey(r.message))
-          << ", \"message\": " << JsonString(r.message);
+        j << ", \"error\": " << JsonString(programErrorKey(r.message));
+    if (r.end == RunEnd::ProgramError || r.end == RunEnd::Interrupted)
+        j << ", \"message\": " << JsonString(r.message);
     j << ", \"steps\": " << r.steps << ", \"time_ms\": " << r.timeMs;
     j << ", \"registers\": {\"A\": " << int(m.RegA) << ", \"B\": " << int(m.RegB)
       << ", \"C\": " << int(m.RegC) << ", \"D\": " << int(m.RegD)
@@ -83,7 +85,8 @@ public:
         if (opening_)
             out_ << opening_;
         opening_ = nullptr;
-        io_.answerStarted = true;
+        if (!closed_)
+            io_.answer = Io::Answer::InArray;
     }
     template <typename Element> void add(const Element& element) {
         open();
@@ -96,6 +99,7 @@ public:
         if (!closed_)
             out_ << ']';
         closed_ = true;
+        io_.answer = Io::Answer::Open;
     }
 
 private:
@@ -109,34 +113,49 @@ private:
 } // namespace
 
 int Run(const Arguments& a, Io& io) {
-    const RunOptions& options = a.settings.run;
+    RunOptions options = a.settings.run;
+    options.interrupt = &Interrupt;
     const std::optional<std::string>& vcdPath = a.settings.vcdPath;
-
     const std::string& path = a.files[0];
+
+    // The dump never goes where the program comes from or where the answer goes.
+    const bool vcdToOut = vcdPath && IsStandardOutput(*vcdPath);
+    if (vcdPath) {
+        if (vcdPath->empty())
+            throw UsageError("--vcd needs a FILE");
+        if (vcdToOut && (io.json || options.trace))
+            throw UsageError("--vcd " + *vcdPath + " writes the dump to standard output, where " +
+                             (io.json ? "--json" : "--trace") +
+                             " writes too; give --vcd a FILE of its own");
+        if (!vcdToOut && SameFile(*vcdPath, path))
+            throw UsageError("--vcd " + *vcdPath + " is the program file " + shownName(path) +
+                             " itself, which the dump would overwrite; give another FILE");
+    }
+
     Program program;
     openSoundProgram(path, program, io);
 
     std::ofstream vcdFile;
+    std::ostream* vcdOut = vcdToOut ? &io.out : &vcdFile;
     std::optional<VcdWriter> vcd;
-    if (vcdPath) {
-        if (vcdPath->empty())
-            throw UsageError("--vcd needs a FILE");
-        errno = 0;
-        vcdFile.open(std::filesystem::u8path(*vcdPath), std::ios::binary | std::ios::trunc);
-        if (!vcdFile)
-            throw WriteFailed(*vcdPath);
-        vcd.emplace(vcdFile, std::string(Name) + " " + VELTRIX_VERSION);
-    }
+    const std::string vcdName = vcdToOut ? "standard output" : vcdPath.value_or("");
     const auto vcdChecked = [&] {
-        if (!vcdFile)
-            throw WriteFailed(*vcdPath);
+        if (!*vcdOut)
+            throw WriteFailed(vcdName);
     };
-    if (vcd) { // a file that takes nothing is refused before the run
-        vcdFile.flush();
+    if (vcdPath) {
+        if (!vcdToOut) {
+            errno = 0;
+            vcdFile.open(std::filesystem::u8path(*vcdPath), std::ios::binary | std::ios::trunc);
+        }
+        vcdChecked();
+        vcd.emplace(*vcdOut, std::string(Name) + " " + VELTRIX_VERSION);
+        vcdOut->flush(); // a file that takes nothing is refused before the run
         vcdChecked();
     }
 
-    std::ostream& out = io.out;
+    // With the dump on standard output, the printed values join the summary.
+    std::ostream& out = vcdToOut ? io.err : io.out;
     JsonArray printed(io, "{\"printed\": [");
     JsonArray traced(io, ", \"trace\": [");
     RunOutput output;
@@ -164,6 +183,7 @@ int Run(const Arguments& a, Io& io) {
 
     RunResult result;
     try {
+        bool done = false;
         if (io.json && options.trace) {
             // The object holds the printed values before the trace, yet the run makes them
             // together: a first run without the trace writes the printed values, and the
@@ -172,11 +192,15 @@ int Run(const Arguments& a, Io& io) {
             untraced.trace = false;
             RunOutput printing;
             printing.printed = output.printed;
-            Simulate(program.listing, untraced, printing);
+            result = Simulate(program.listing, untraced, printing);
             printed.close();
             output.printed = nullptr;
+            done = result.end == RunEnd::Interrupted; // no second run, the trace stays empty
+            if (done)
+                traced.close();
         }
-        result = Simulate(program.listing, options, output);
+        if (!done)
+            result = Simulate(program.listing, options, output);
     } catch (const ConversionError& e) { // the loader refused what the check let through
         throw Failure(ExitBadLine, "unreadable line", shownName(path) + ": " + e.message(),
                       shownName(path));
@@ -184,20 +208,23 @@ int Run(const Arguments& a, Io& io) {
         throw Failure(ExitBadLine, "unreadable line", shownName(path) + ": " + e.what(),
                       shownName(path));
     }
+    if (result.end == RunEnd::Interrupted)
+        result.message = "interrupted by " + SignalName(result.signal);
 
     if (vcd) {
         vcd->finish(result.timeMs);
-        vcdFile.flush();
+        vcdOut->flush();
         vcdChecked();
     }
     if (io.json) {
         printed.close();
         if (options.trace)
             traced.close();
-        writeRunEnd(result, out);
+        writeRunEnd(result, io.out);
+        io.answer = Io::Answer::Done;
     }
-    out.flush();
-    checkOut(out);
+    io.out.flush();
+    checkOut(io.out);
     const std::string ran =
         std::to_string(result.steps) + " steps, " + seconds3(result.timeMs) + " simulated";
     switch (result.end) {
@@ -210,11 +237,22 @@ int Run(const Arguments& a, Io& io) {
     case RunEnd::ProgramError:
         io.err << result.message << " (after " << ran << ")\n";
         break;
+    case RunEnd::Interrupted:
+        io.err << "Interrupted by " << SignalName(result.signal) << " after " << ran << '\n';
+        break;
     }
     io.err << StatusLine(result.machine) << '\n';
-    return result.end == RunEnd::End         ? ExitDone
-           : result.end == RunEnd::StepLimit ? ExitStepLimit
-                                             : ExitProgramError;
+    switch (result.end) {
+    case RunEnd::End:
+        return ExitDone;
+    case RunEnd::StepLimit:
+        return ExitStepLimit;
+    case RunEnd::ProgramError:
+        return ExitProgramError;
+    case RunEnd::Interrupted:
+        return ExitBySignal + result.signal;
+    }
+    return ExitInternal;
 }
 
 } // namespace veltrix::cli

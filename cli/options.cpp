@@ -46,13 +46,15 @@ std::uint64_t wholeNumber(const std::string& option, const std::string& text, st
     return *value;
 }
 
+// BIT in any of the number forms.
 PinSetting pinSetting(const std::string& text) {
     const std::size_t eq = text.find('=');
     const std::string level = eq == std::string::npos ? "" : text.substr(eq + 1);
-    if (eq != 1 || text[0] < '0' || text[0] > '7' || (level != "high" && level != "low"))
+    const auto bit = numberOf(text.substr(0, eq));
+    if (eq == std::string::npos || !bit || *bit > 7 || (level != "high" && level != "low"))
         throw UsageError("--pin needs BIT=high or BIT=low with BIT from 0 to 7, not '" + text +
                          "'");
-    return {text[0] - '0', level == "high"};
+    return {static_cast<int>(*bit), level == "high"};
 }
 
 // "a, b or c"
@@ -158,13 +160,16 @@ const std::vector<Option>& Options() {
          {"--vcd"},
          "FILE",
          "a Value Change Dump of pins, directions, PWM and registers\n"
-         "over simulated time, for a waveform viewer",
+         "over simulated time, for a waveform viewer; - is standard\n"
+         "output (not with --json or --trace; printed values then go to\n"
+         "standard error)",
          [](Settings& s, const std::string&, const std::string& value) { s.vcdPath = value; }},
         {UploadBit | MonitorBit,
          {"--port"},
          "PORT",
-         "the serial port: COM4: or USB0: as in the window, or a device\n"
-         "such as /dev/ttyUSB0 or \\\\.\\COM12",
+         "the serial port: COM4: or USB0: as in the window, or a terminal\n"
+         "device such as /dev/ttyUSB0, /dev/serial/by-id/..., /dev/pts/3\n"
+         "or \\\\.\\COM12",
          [](Settings& s, const std::string&, const std::string& value) { s.port = value; }},
         {UploadBit | MonitorBit,
          {"--board"},
@@ -226,6 +231,29 @@ std::string optionRows(unsigned commands) {
 
 } // namespace
 
+bool TakesValue(const std::string& arg) {
+    for (const Option& option : Options())
+        for (const std::string& n : option.names)
+            if (n == arg)
+                return !option.value.empty();
+    return false;
+}
+
+// "a, b, c", each name as `quote` marks it; lines no wider than the usage's.
+std::string nameList(const std::vector<Meaning>& names, const char* quote) {
+    std::string list, line = "  ";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string item =
+            quote + std::string(names[i].name) + quote + (i + 1 < names.size() ? "," : "");
+        if (line.size() + 1 + item.size() > 78) {
+            list += line + "\n";
+            line = "  ";
+        }
+        line += (line.size() > 2 ? " " : "") + item;
+    }
+    return list + line + "\n";
+}
+
 std::string Usage() {
     std::string usage = "Usage: veltrix-cli COMMAND [OPTIONS] [--] [FILE...]\n\nCommands:\n";
     for (const Command& command : Commands)
@@ -233,16 +261,16 @@ std::string Usage() {
                               (*command.synopsis ? " " + std::string(command.synopsis) : ""),
                           15, command.help);
     usage += "\nA FILE of - is standard input. Options follow the command; -- ends them.\n"
-             "Numbers are decimal, or hexadecimal after 0x or $, or binary after 0b.\n"
-             "\nOptions of run:\n" +
-             optionRows(RunBit) + "\nOptions of upload and monitor:\n" +
-             optionRows(UploadBit | MonitorBit) +
+             "A value that begins with -- is given as --OPTION=VALUE.\n" +
+             std::string(NumberForms) + "\n\nOptions of run:\n" + optionRows(RunBit) +
+             "\nOptions of upload and monitor:\n" + optionRows(UploadBit | MonitorBit) +
              "\n  --help, --version\n"
              "\nResults go to standard output, messages and summaries to standard error.\n"
-             "Exit codes: 0 done, 1 program error, 2 step limit reached, 64 usage,\n"
-             "65 a program line that cannot be read, 66 a file that cannot be read,\n"
-             "69 a port that cannot be opened or that went away, 70 an internal error,\n"
-             "74 a failed write (standard output or the --vcd file).\n";
+             "\nKeys of the JSON answer:\n" +
+             nameList(JsonKeys, "") + "Its end values:\n" + nameList(EndValues, "\"") +
+             "\nExit codes:\n";
+    for (const ExitMeaning& e : ExitCodes)
+        usage += usageRow(std::to_string(e.code), 5, e.meaning);
     return usage;
 }
 
@@ -291,6 +319,11 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
             if (i + 1 >= args.size())
                 throw UsageError("option '" + name + "' needs a value");
             value = args[++i];
+            // "--vcd --json" is a forgotten value rather than a file named --json.
+            if (value->rfind("--", 0) == 0)
+                throw UsageError("option '" + name + "' needs a value, not the option '" +
+                                 *value + "'; a value that begins with -- is given as " +
+                                 name + "=" + *value);
         } else if (!takesValue && value) {
             throw UsageError("option '" + name + "' takes no value");
         }

@@ -20,6 +20,9 @@ std::string Usage();
 // order. A UsageError when the command, an option, a value or the FILEs are wrong.
 Arguments ParseArguments(const std::vector<std::string>& args);
 
+// `arg` names an option that takes the next argument as its value (not with "=").
+bool TakesValue(const std::string& arg);
+
 // Runs the command of `a`.
 int RunCommand(const Arguments& a, Io& io);
 

@@ -42,6 +42,12 @@ RunResult Simulate(Listing& listing, const RunOptions& options, const RunOutput&
     while (view.timer1On && !view.halted) {
         if (result.steps >= options.stepLimit)
             break;
+        if (options.interrupt) {
+            if (const int signal = options.interrupt->load(std::memory_order_relaxed)) {
+                result.signal = signal;
+                break;
+            }
+        }
         const std::int32_t address = m.ProgramCounter;
         view.ticked = false;
         view.printedValue.reset();
@@ -65,7 +71,9 @@ RunResult Simulate(Listing& listing, const RunOptions& options, const RunOutput&
         }
     }
 
-    if (view.halted) {
+    if (result.signal != 0) {
+        result.end = RunEnd::Interrupted;
+    } else if (view.halted) {
         result.end = RunEnd::ProgramError;
         result.message = view.message;
     } else {

@@ -7,6 +7,7 @@
 #include "simulator/simulator.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,13 +28,16 @@ struct RunOptions {
     std::vector<PinSetting> pins;             // checked before the start, in this order
     std::array<std::optional<int>, 3> analog; // AD0..AD2, moved after the start's reset
     bool trace = false;
+    // Set to a signal's number to end the run after the current step.
+    const std::atomic<int>* interrupt = nullptr;
 };
 
-enum class RunEnd { End, ProgramError, StepLimit };
+enum class RunEnd { End, ProgramError, StepLimit, Interrupted };
 
 struct RunResult {
     RunEnd end = RunEnd::End;
     std::string message; // of a program error
+    int signal = 0;      // that interrupted the run
     std::uint64_t steps = 0;
     std::uint64_t timeMs = 0;
     Machine machine;

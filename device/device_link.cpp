@@ -23,7 +23,15 @@ std::string CharacterForByte(std::uint8_t byte) {
 }
 
 void DeviceLink::openPort() {
-    PortOk = port_.OpenPort(PortSpec);
+    PortOk = DevicePath.empty() ? port_.OpenPort(PortSpec) : port_.OpenDevice(DevicePath, LineSettings);
+}
+
+bool DeviceLink::send(const std::string& text) {
+    if (port_.SendText(text) || !port_.WriteFailed())
+        return true; // sent, or no port held: nothing to show, as ever
+    PortOk = 0;
+    edit8_.setText("COM error");
+    return false;
 }
 
 void DeviceLink::SetConnection(const std::string& portText, const std::string& boardText) {
@@ -74,6 +82,7 @@ void DeviceLink::Close(const std::string& portText, const std::string& boardText
 
 void DeviceLink::TransferProgram(const TransferParameters& parameters) {
     openPort();
+    SentTrace.clear();
     if (PortOk == 0) {
         edit8_.setText("COM error");
         FlushPending = 1;
@@ -97,14 +106,18 @@ void DeviceLink::TransferProgram(const TransferParameters& parameters) {
     const std::string letter(1, parameters.commandLetter);
     const std::string count = std::to_string(InstructionCount);
     edit8_.setText(letter + count + "  ");
-    port_.SendText(letter + count + CR);
+    if (!send(letter + count + CR))
+        return; // the port is closed: no flush, and "COM error" stays in view
+    SentTrace = letter + count + "  ";
     showDuringWait(parameters.headerWaitMs);
 
     for (const std::int32_t word : words) {
         const std::string decimal = std::to_string(word);
         edit8_.append(decimal + " ");
         port_.DelayMs(parameters.displayWaitMs);
-        port_.SendText(decimal + CR);
+        if (!send(decimal + CR))
+            return;
+        SentTrace += decimal + " ";
         showDuringWait(parameters.wordWaitMs);
     }
     FlushPending = 1;
@@ -119,11 +132,11 @@ void DeviceLink::showDuringWait(double ms) {
 }
 
 void DeviceLink::Stop() {
-    port_.SendText("I");
+    send("I");
 }
 
 void DeviceLink::Go() {
-    port_.SendText("J");
+    send("J");
 }
 
 std::optional<std::uint8_t> DeviceLink::SendInputValue(const std::string& edit9Text) {
@@ -133,7 +146,7 @@ std::optional<std::uint8_t> DeviceLink::SendInputValue(const std::string& edit9T
     } catch (const ConversionError&) {
         return std::nullopt; // a broken hexadecimal number is ignored without a message
     }
-    port_.SendText(std::to_string(value) + CR);
+    send(std::to_string(value) + CR);
     return static_cast<std::uint8_t>(value & 0xFF);
 }
 

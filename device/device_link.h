@@ -53,6 +53,10 @@ public:
     // Set by every Run and EEPROM press; the next poll tick purges and clears Edit8.
     std::int32_t FlushPending = 0;
     std::int32_t InstructionCount = 0;
+    // The trace of the last transfer as far as its bytes went out: what Edit8 showed of
+    // the header and the words that were written whole. Edit8 itself shows "COM error"
+    // when a write failed.
+    std::string SentTrace;
 
     // Where the settings live; the current directory unless a test says otherwise.
     std::string settingsFile = SettingsFileName;
@@ -73,13 +77,22 @@ public:
     // The window closes: close the port, then remember the texts (FileError on failure).
     void Close(const std::string& portText, const std::string& boardText);
 
+    // The port the connection opens: the port text's device, or this device path when it
+    // is not empty (the command line's --port /dev/serial/by-id/...).
+    std::string DevicePath;
+
     // Run or EEPROM: reopen the port and send the listing's instruction words. A word
     // that is no number throws ConversionError before anything is sent.
+    //
+    // A write that fails or times out, here and in Stop, Go and the input value, ends what
+    // is being sent at once: Edit8 shows "COM error", the port's FailureReason says why,
+    // and the port is closed (PortOk 0) until it is opened again.
     void TransferProgram(const TransferParameters& parameters);
     void Stop(); // "I"
     void Go();   // "J"
-    // Enter in Edit9: sends the number and returns its low 8 bits for InputValue; empty,
-    // with nothing sent, when the text is a broken hexadecimal number.
+    // Enter in Edit9: sends the number and returns its low 8 bits for InputValue, also when
+    // the write failed; empty, with nothing sent, when the text is a broken hexadecimal
+    // number.
     std::optional<std::uint8_t> SendInputValue(const std::string& edit9Text);
     // Edit9 changed: a text ending in CR is mirrored into Edit8.
     void Edit9Change(const std::string& edit9Text);
@@ -90,6 +103,8 @@ public:
 
 private:
     void openPort();
+    // Sends `text`; false, with "COM error" in Edit8, when the write failed.
+    bool send(const std::string& text);
     void setDtrForBoard();
     // Shows Edit8 at once and waits `ms` counted from the call.
     void showDuringWait(double ms);

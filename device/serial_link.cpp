@@ -5,6 +5,8 @@
 #include "serial_link_detail.h"
 #include "serial_ports.h"
 
+#include "line_mode.h"
+
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -21,6 +23,14 @@ SplitSpec SplitPortSpec(const std::string& spec) {
     if (spec.size() >= 7 && spec[6] == ':')
         split = {DevicePrefix + spec.substr(0, 6), spec.substr(7)};
     return split;
+}
+
+std::int32_t WriteTimeoutMs(long baud) {
+    constexpr long long BoardBaud = 1000000;
+    constexpr long long AtBoardBaudMs = 100;
+    if (baud <= 0 || baud >= BoardBaud)
+        return AtBoardBaudMs;
+    return static_cast<std::int32_t>((AtBoardBaudMs * BoardBaud + baud - 1) / baud);
 }
 
 SerialPort::SerialPort() : handle_(platform::NoHandle), msPerTick_(platform::InitialMsPerTick) {}
@@ -44,12 +54,22 @@ std::int32_t SerialPort::OpenPort(const std::string& spec) {
     const std::string path = platform::devicePath(split.deviceName, deviceFolder_);
     if (path.empty())
         return failOpen(detail::UnnamedPortReason(split.deviceName));
+    return openPath(path, split.settings);
+}
 
+std::int32_t SerialPort::OpenDevice(const std::string& path, const std::string& settings) {
+    ClosePort();
+    return openPath(path, settings);
+}
+
+std::int32_t SerialPort::openPath(const std::string& path, const std::string& settings) {
+    writeFailed_ = false;
     unsigned long error = 0;
     const std::intptr_t handle = platform::openDevice(path, error);
     if (handle == platform::NoHandle)
         return failOpen(platform::explainOpenError(path, error, wording_));
     handle_ = handle;
+    path_ = path;
     // Opening may raise DTR and RTS; a board that resets on DTR must see them low at once.
     lowerModemLines();
     if (const unsigned long lockError = platform::lockDevice(handle)) {
@@ -57,8 +77,10 @@ std::int32_t SerialPort::OpenPort(const std::string& spec) {
         return failOpen(platform::explainOpenError(path, lockError, wording_));
     }
 
-    const std::string refused = platform::configureLine(handle, split.settings);
+    const std::string refused = platform::configureLine(handle, settings);
     lowerModemLines(); // whether or not the settings were taken
+    const auto mode = veltrix::ParseLineMode(settings);
+    writeTimeoutMs_ = WriteTimeoutMs(mode ? mode->baud : 0);
     SetPortTimeouts(DefaultTimeoutMs);
     if (!refused.empty())
         return failOpen(path + ": " + refused);
@@ -72,7 +94,8 @@ void SerialPort::SetCommandLineWording(bool on) {
 
 bool SerialPort::SetPortTimeouts(std::int32_t constantMs) {
     timeoutMs_ = constantMs;
-    return held() && platform::applyTimeouts(handle_, detail::TimeoutsFor(constantMs));
+    return held() &&
+           platform::applyTimeouts(handle_, detail::TimeoutsFor(constantMs, writeTimeoutMs_));
 }
 
 void SerialPort::ClosePort() {
@@ -83,7 +106,8 @@ void SerialPort::ClosePort() {
 }
 
 std::int32_t SerialPort::ReadByte() {
-    return held() ? platform::readByte(handle_, detail::TimeoutsFor(timeoutMs_)) : -1;
+    return held() ? platform::readByte(handle_, detail::TimeoutsFor(timeoutMs_, writeTimeoutMs_))
+                  : -1;
 }
 
 std::int32_t SerialPort::ReadAvailable(char* buffer, std::int32_t size, std::int32_t waitMs) {
@@ -91,8 +115,27 @@ std::int32_t SerialPort::ReadAvailable(char* buffer, std::int32_t size, std::int
 }
 
 bool SerialPort::SendText(const std::string& text) {
-    return held() && platform::write(handle_, text.c_str(), std::strlen(text.c_str()),
-                                     detail::TimeoutsFor(timeoutMs_));
+    writeFailed_ = false;
+    if (!held())
+        return false;
+    const std::size_t length = std::strlen(text.c_str());
+    unsigned long error = 0;
+    if (platform::write(handle_, text.c_str(), length,
+                        detail::TimeoutsFor(timeoutMs_, writeTimeoutMs_), error))
+        return true;
+    // Whatever follows would fail the same way, each write after its own time-out: the
+    // port counts as closed until it is opened again.
+    const std::int32_t waitedMs =
+        writeTimeoutMs_ + WriteTimeoutPerByteMs * static_cast<std::int32_t>(length);
+    failureReason_ = error != 0
+                         ? platform::explainWriteError(path_, error)
+                         : path_ + ": the board took nothing within the write's time-out of " +
+                               std::to_string(waitedMs) +
+                               " ms: the board does not read; check that it is switched on and "
+                               "runs, then send again";
+    writeFailed_ = true;
+    ClosePort();
+    return false;
 }
 
 void SerialPort::PurgePort() {

@@ -33,8 +33,16 @@ namespace SerialLink {
 // characters.
 constexpr char DevicePrefix[] = "\\\\.\\";
 
-// The read and write time-out constant of a freshly opened port.
+// The read time-out constant of a freshly opened port.
 constexpr std::int32_t DefaultTimeoutMs = 300;
+
+// A write gives up when the board has taken nothing for this long. At the line speed of
+// the board, 1,000,000 baud, a full transmit queue of the driver (4 KB) leaves in 41 ms,
+// so a board that has taken nothing in 100 ms does not read; slower lines get
+// proportionally longer. Plus 1 ms per byte written (ten times what a byte needs at
+// 1,000 baud). So a transfer to a board that stops reading ends after one such wait.
+std::int32_t WriteTimeoutMs(long baud);
+constexpr std::int32_t WriteTimeoutPerByteMs = 1;
 
 // The device name and settings text taken apart from a PortSpec; both empty when the
 // colon stands at none of the positions 5, 6 or 7.
@@ -62,12 +70,21 @@ public:
     // 1 when the device is open and its line settings were applied, else 0. A device that
     // opened but refused the settings stays held.
     std::int32_t OpenPort(const std::string& spec);
-    // Why the last OpenPort gave 0, in one line for the user: the device the port text maps
-    // to, the cause and the remedy. Empty after an open that succeeded.
-    const std::string& OpenFailureReason() const { return failureReason_; }
+    // The same for a device given by its path (a terminal such as /dev/serial/by-id/...,
+    // /dev/pts/3) rather than by a port text; `settings` is a line-settings text.
+    std::int32_t OpenDevice(const std::string& path, const std::string& settings);
+    // Why the port is not usable, in one line for the user: the device, the cause and the
+    // remedy. Set by an OpenPort that gave 0 and by a write that failed; empty after an
+    // open that succeeded.
+    const std::string& FailureReason() const { return failureReason_; }
+    // The last SendText failed on a held port (the device went away, or the board took
+    // nothing within the write's time-out). The port is closed then: until the next open
+    // every operation acts as with no port held.
+    bool WriteFailed() const { return writeFailed_; }
     // Reasons worded for a command line from now on; the window's wording unless set.
     void SetCommandLineWording(bool on);
-    // Sets the read and the write time-out constant; see detail::TimeoutsFor for the rest.
+    // Sets the read time-out constant; see detail::TimeoutsFor for the rest. Writes keep
+    // the time-out of the line speed (WriteTimeoutMs).
     bool SetPortTimeouts(std::int32_t constantMs);
     void ClosePort();
     // The byte 0..255, or -1 when none arrived within the time-outs (or no port is held).
@@ -75,7 +92,8 @@ public:
     // Waits up to `waitMs` for received bytes and reads as many as are there, up to `size`.
     // The count read (0 when none came), or -1 when the device is gone or broke.
     std::int32_t ReadAvailable(char* buffer, std::int32_t size, std::int32_t waitMs);
-    // Writes the bytes before the first zero byte in one write.
+    // Writes the bytes before the first zero byte in one write. False when no port is held
+    // or the write failed or timed out (see WriteFailed).
     bool SendText(const std::string& text);
     void PurgePort(); // transmit buffer, then receive buffer
     std::int32_t BytesWaiting();
@@ -100,13 +118,17 @@ private:
     bool setModemLine(bool dtr, bool on);
     void lowerModemLines();
     std::int32_t failOpen(std::string reason);
+    std::int32_t openPath(const std::string& path, const std::string& settings);
 
     std::intptr_t handle_;
+    std::string path_; // of the held device, for the reasons
     std::string failureReason_;
+    bool writeFailed_ = false;
     Wording wording_ = Wording::Window;
     std::string deviceFolder_ = "/dev";
     ModemLineObserver modemLineObserver_;
     std::int32_t timeoutMs_ = DefaultTimeoutMs;
+    std::int32_t writeTimeoutMs_ = WriteTimeoutMs(1000000);
     // The clock: counter ticks since timeBaseStart_, times msPerTick_.
     double msPerTick_;
     std::int64_t timeBaseStart_ = 0;

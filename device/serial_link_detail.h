@@ -18,9 +18,10 @@ struct Timeouts {
     std::int32_t writeMultiplierMs;
     std::int32_t writeConstantMs;
 };
-// The time-outs SetPortTimeouts(constantMs) gives a port.
-constexpr Timeouts TimeoutsFor(std::int32_t constantMs) {
-    return {1, 1, constantMs, 10, constantMs};
+// The time-outs of a port whose read constant is `constantMs` and whose write constant
+// follows from its line speed (WriteTimeoutMs).
+constexpr Timeouts TimeoutsFor(std::int32_t constantMs, std::int32_t writeConstantMs) {
+    return {1, 1, constantMs, WriteTimeoutPerByteMs, writeConstantMs};
 }
 
 // The cause of a failed open: `windowWords`, or the system's `systemWords` when the
@@ -62,8 +63,12 @@ bool applyTimeouts(std::intptr_t handle, const detail::Timeouts& timeouts);
 std::int32_t readByte(std::intptr_t handle, const detail::Timeouts& timeouts);
 std::int32_t readAvailable(std::intptr_t handle, char* buffer, std::int32_t size,
                            std::int32_t waitMs);
+// False when not every byte was written: `error` is then the system's error, or 0 when
+// the time-out passed (the board did not take the bytes).
 bool write(std::intptr_t handle, const char* bytes, std::size_t length,
-           const detail::Timeouts& timeouts);
+           const detail::Timeouts& timeouts, unsigned long& error);
+// The one-line reason for a write to `path` that failed with the system's `error` (not 0).
+std::string explainWriteError(const std::string& path, unsigned long error);
 void purge(std::intptr_t handle); // transmit buffer, then receive buffer
 std::int32_t bytesWaiting(std::intptr_t handle);
 

@@ -16,6 +16,8 @@
 #include "line_mode.h"
 #include "port_names.h"
 
+#include "program/replace_file.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -317,20 +319,34 @@ std::int32_t readAvailable(std::intptr_t handle, char* buffer, std::int32_t size
 }
 
 bool write(std::intptr_t handle, const char* bytes, std::size_t length,
-           const detail::Timeouts& timeouts) {
+           const detail::Timeouts& timeouts, unsigned long& error) {
     const double deadline = nowMs() + timeouts.writeConstantMs +
                             static_cast<double>(timeouts.writeMultiplierMs) * length;
     std::size_t written = 0;
+    error = 0;
     while (written < length) {
         const ssize_t n = ::write(fd(handle), bytes + written, length - written);
         if (n > 0) {
             written += static_cast<std::size_t>(n);
             continue;
         }
-        if (!worthRetrying(n) || !waitForPort(fd(handle), POLLOUT, deadline))
+        if (!worthRetrying(n)) {
+            error = static_cast<unsigned long>(errno);
             return false;
+        }
+        if (!waitForPort(fd(handle), POLLOUT, deadline)) {
+            if (msUntil(deadline) > 0)
+                error = EIO; // before its time: poll found the device gone
+            return false;
+        }
     }
     return true;
+}
+
+std::string explainWriteError(const std::string& path, unsigned long error) {
+    // A terminal refuses a write (EIO, ENXIO) only when its device is gone.
+    return path + ": " + veltrix::systemReason(static_cast<int>(error)) +
+           ": the board was unplugged; plug it in, then send again";
 }
 
 void purge(std::intptr_t handle) {

@@ -173,11 +173,22 @@ std::int32_t readAvailable(std::intptr_t handle, char* buffer, std::int32_t size
     }
 }
 
-bool write(std::intptr_t handle, const char* bytes, std::size_t length, const detail::Timeouts&) {
+bool write(std::intptr_t handle, const char* bytes, std::size_t length, const detail::Timeouts&,
+           unsigned long& error) {
     DWORD written = 0;
+    error = 0;
+    if (!WriteFile(win(handle), bytes, static_cast<DWORD>(length), &written, nullptr)) {
+        error = GetLastError();
+        return false;
+    }
     // A write that timed out still succeeds on Windows; the bytes it left out make it fail.
-    return WriteFile(win(handle), bytes, static_cast<DWORD>(length), &written, nullptr) &&
-           written == length;
+    return written == length;
+}
+
+std::string explainWriteError(const std::string& path, unsigned long error) {
+    // A serial port refuses a write only when its device is gone.
+    return path + ": " + SystemMessage(error) +
+           ": the board was unplugged; plug it in, then send again";
 }
 
 void purge(std::intptr_t handle) {

@@ -23,9 +23,9 @@ std::string textOf(const QComboBox* box) {
 
 // Edit8 says only "COM error"; why, and what to do about it, is where the user looks next:
 // the tooltips of Edit8 and the port selector, and one line on standard error. A good open
-// clears the tooltips.
+// clears the tooltips; a failed write sets them as a failed open does.
 void showOpenOutcome(Ui::TForm1* ui, const SerialLink::SerialPort& port) {
-    const std::string reason = port.OpenFailureReason();
+    const std::string reason = port.FailureReason();
     const QString tip = QString::fromStdString(reason);
     ui->Edit8->setToolTip(tip);
     ui->ComboBox2->setToolTip(tip);
@@ -33,8 +33,15 @@ void showOpenOutcome(Ui::TForm1* ui, const SerialLink::SerialPort& port) {
         std::fprintf(stderr, "veltrix: %s\n", reason.c_str());
 }
 
+// Stop, Go and the input value open nothing: only a write that failed changes the outcome.
+void showWriteFailure(Ui::TForm1* ui, const SerialLink::SerialPort& port) {
+    if (port.WriteFailed())
+        showOpenOutcome(ui, port);
+}
+
 // A transfer opens the port before it reads the words, one of which may end it with a
-// conversion error: the outcome of the open is shown all the same.
+// conversion error: the outcome of the open, or of a write that failed, is shown all the
+// same.
 struct OpenOutcomeShown {
     Ui::TForm1* ui;
     const SerialLink::SerialPort& port;
@@ -93,16 +100,19 @@ void TForm1::Button63Click() {
 
 void TForm1::Button64Click() {
     device().Stop();
+    showWriteFailure(ui, port());
 }
 
 void TForm1::Button65Click() {
     device().Go();
+    showWriteFailure(ui, port());
 }
 
 void TForm1::Edit9KeyDown(int key) {
     if (key != veltrix::VK_RETURN)
         return;
     const auto value = device().SendInputValue(ui->Edit9->text().toStdString());
+    showWriteFailure(ui, port());
     if (value && simulatorWindow_)
         simulatorWindow_->machine().InputValue = *value;
 }

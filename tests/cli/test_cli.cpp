@@ -406,7 +406,7 @@ private slots:
         const QString err = QString::fromStdString(r.err);
         QVERIFY2(err.contains(message), qPrintable(err));
         if (code == 69) {
-            QVERIFY2(err.contains(QString::fromStdString(port.serial.OpenFailureReason())),
+            QVERIFY2(err.contains(QString::fromStdString(port.serial.FailureReason())),
                      qPrintable(err));
             // The system's words, and nothing about the window's selectors.
             QVERIFY2(err.contains(std::strerror(ENOENT)), qPrintable(err));

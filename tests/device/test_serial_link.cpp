@@ -452,7 +452,7 @@ private slots:
         FakePort port;
         std::ofstream(port.folder() + "/ttyS6") << "a plain file\n";
         QCOMPARE(port.serial.OpenPort(spec), 0);
-        const std::string reason = port.serial.OpenFailureReason();
+        const std::string reason = port.serial.FailureReason();
         if (!device.empty())
             QCOMPARE(reason.substr(0, port.folder().size() + device.size()),
                      port.folder() + device);
@@ -461,16 +461,16 @@ private slots:
         QVERIFY(reason.find('\n') == std::string::npos);
         // A good open clears it.
         QCOMPARE(port.serial.OpenPort("COM4:" + Settings), 1);
-        QCOMPARE(port.serial.OpenFailureReason(), std::string());
+        QCOMPARE(port.serial.FailureReason(), std::string());
     }
 
     void noPortsPresentIsSaidSo() {
         FakeSysClassTty sys;
         FakePort port;
         QCOMPARE(port.serial.OpenPort("COM5:" + Settings), 0);
-        QVERIFY2(contains(port.serial.OpenFailureReason(),
+        QVERIFY2(contains(port.serial.FailureReason(),
                           "no serial port is present now (is the adapter plugged in?)"),
-                 port.serial.OpenFailureReason().c_str());
+                 port.serial.FailureReason().c_str());
     }
 
     // Another program holds the port: its name and process id when its open files can be
@@ -502,7 +502,7 @@ private slots:
         QCOMPARE(port.serial.OpenPort("COM4:" + Settings), 0);
         ::close(other);
         SerialLink::SetSystemView(std::nullopt);
-        QCOMPARE(port.serial.OpenFailureReason(), port.folder() + "/ttyS3" + expected);
+        QCOMPARE(port.serial.FailureReason(), port.folder() + "/ttyS3" + expected);
     }
 
     // Causes that root, as the tests run in CI, never meets: the reason for the error the

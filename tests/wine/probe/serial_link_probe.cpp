@@ -12,7 +12,7 @@
 //   timeouts <ms>     -> SetPortTimeouts flag
 //   dtr|rts <0|1>     -> SetDtr / SetRts flag
 //   delay <ms>        -> the milliseconds DelayMs took
-//   reason            -> OpenFailureReason (the line "-" when it is empty)
+//   reason            -> FailureReason (the line "-" when it is empty)
 //   modemlog          -> the modem-line requests since the last modemlog, e.g. "DTR0 RTS0"
 //   explain <device> <error> -> the reason for an open that failed with that system error
 //   quit
@@ -96,7 +96,7 @@ std::string Run(SerialLink::SerialPort& port, const std::string& line) {
         return std::to_string(port.ElapsedMs() - t0);
     }
     if (command == "reason") {
-        const std::string& reason = port.OpenFailureReason();
+        const std::string& reason = port.FailureReason();
         return reason.empty() ? "-" : reason;
     }
     if (command == "explain") {
