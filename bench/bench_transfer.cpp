@@ -2,8 +2,9 @@
 // each transfer takes beside the protocol's own minimum: its waits plus the time its bytes
 // need on the wire at 1,000,000 baud, 10 bits per byte; Run also from the shown main
 // window, which paints the trace as the words go out. Then the cost of one receive poll
-// tick in that window, how far DelayMs(1) overshoots, and how much processor time a Run
-// with its flush takes against its length.
+// tick in that window, how far DelayMs(1) overshoots, how much processor time a Run
+// with its flush takes against its length, and how soon a board that goes or does not
+// read shows as "COM error".
 
 #include "bench_report.h"
 #include "fake_port.h"
@@ -193,6 +194,47 @@ void benchPoll(TForm1& window, FakePort& port) {
                   reference, {empty.painted, "us"});
 }
 
+// A board that goes during Run, and one that does not read, met in the shown window: how
+// long after the board went the window shows "COM error", against one write's time-out.
+bool benchFailure(TForm1& window, SerialLink::SerialPort& serial, std::size_t wordBytes) {
+    const double oneWriteMs = SerialLink::WriteTimeoutMs(1000000) +
+                              SerialLink::WriteTimeoutPerByteMs * static_cast<double>(wordBytes);
+    std::vector<double> vanished, stalled;
+    bool shown = true;
+    const std::string folder = serial.DeviceFolder();
+    for (int r = 0; r < Repeats; ++r) {
+        for (const bool stalls : {false, true}) {
+            FakePort board;
+            serial.SetDeviceFolder(board.folder());
+            if (stalls)
+                board.board.stall();
+            else
+                board.board.vanishAfter(200); // some words into the program
+            const auto start = Clock::now();
+            window.Button62Click();
+            const auto end = Clock::now();
+            shown = shown && window.ui->Edit8->text() == "COM error";
+            if (stalls) // the header is the first write, after the 200 ms the lines settle
+                stalled.push_back(std::chrono::duration<double, std::milli>(end - start).count() -
+                                  200);
+            else
+                vanished.push_back(
+                    std::chrono::duration<double, std::milli>(end - board.board.vanishedAt())
+                        .count());
+            serial.ClosePort();
+        }
+    }
+    serial.SetDeviceFolder(folder);
+    const std::string reference = "one write's time-out";
+    bench::report("write failure: board unplugged during Run, to COM error (median)",
+                  {bench::median(vanished), "ms"}, reference, {oneWriteMs, "ms"});
+    bench::report("write failure: board not reading, Run to COM error past the settle",
+                  {bench::median(stalled), "ms"}, reference, {oneWriteMs, "ms"});
+    if (!shown)
+        std::fprintf(stderr, "Edit8 did not show COM error\n");
+    return shown;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -237,5 +279,6 @@ int main(int argc, char** argv) {
     benchPoll(window, port);
     benchProcessorTime(link);
     benchDelay(port.serial);
-    return run && eeprom && shown ? 0 : 1;
+    const bool failure = benchFailure(window, port.serial, 6);
+    return run && eeprom && shown && failure ? 0 : 1;
 }

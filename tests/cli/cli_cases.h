@@ -150,6 +150,12 @@ inline const std::vector<CheckCase>& CheckCases() {
              "FILE:6: warning: \"              indented text\" is no instruction, label or "
              "remark\n",
              0},
+            {"a jump to a label after the last instruction",
+             "              L1:\r\n0x2001  Goto L1:\r\n0x2202  If A=B Goto L2:\r\n0x4900  End\r\n"
+             "              L2:\r\n              Rem the end\r\n",
+             "FILE:3: warning: jump to label L2, after which no instruction follows: the jump "
+             "leaves the program\n",
+             0},
             {"an empty program", "              Rem nothing yet\r\n",
              "FILE: warning: the program has no instructions\n", 0},
             {"warnings beside an error", "0xZZ00  junk\r\nfree text\r\n",

@@ -4,6 +4,7 @@
 #include "cli_cases.h"
 #include "cli_runner.h"
 #include "device/fake_port.h"
+#include "device/file_bytes.h"
 #include "device/transfer_cases.h"
 #include "simulator/sim_fixture.h"
 #include "vcd_reader.h"
@@ -27,7 +28,11 @@
 #include <sstream>
 #include <thread>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
@@ -42,11 +47,26 @@ Outcome cli(const QStringList& args, FakePort& board) {
     return cli(args, {}, board.serial);
 }
 
+bool listed(const std::vector<veltrix::cli::Meaning>& table, const QString& name) {
+    return std::any_of(table.begin(), table.end(),
+                       [&](const veltrix::cli::Meaning& m) { return name == m.name; });
+}
+
+// The answer as one JSON object, whose keys and end value the program's tables list; a
+// failure of the running test when it is not.
 QJsonObject jsonOf(const std::string& text) {
     QJsonParseError error;
-    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error).object();
-    if (error.error != QJsonParseError::NoError)
-        qWarning("not JSON: %s", text.c_str());
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        QTest::qFail(qPrintable("not one JSON object: " + QString::fromStdString(text)), __FILE__,
+                     __LINE__);
+    const QJsonObject o = document.object();
+    for (const QString& key : o.keys())
+        if (!listed(veltrix::cli::JsonKeys, key))
+            QTest::qFail(qPrintable("a key no table lists: " + key), __FILE__, __LINE__);
+    if (!listed(veltrix::cli::EndValues, o["end"].toString()))
+        QTest::qFail(qPrintable("an end no table lists: " + o["end"].toString()), __FILE__,
+                     __LINE__);
     return o;
 }
 
@@ -84,10 +104,7 @@ private slots:
                             "0x4900  End"};
         const Outcome r = cli({"run", file("json.vtrx", program), "--json", "--pin", "1=low"});
         QCOMPARE(r.code, 0);
-        QJsonParseError error;
-        const QJsonObject o =
-            QJsonDocument::fromJson(QByteArray::fromStdString(r.out), &error).object();
-        QCOMPARE(error.error, QJsonParseError::NoError);
+        const QJsonObject o = jsonOf(r.out);
         QCOMPARE(o["end"].toString(), "end");
         QCOMPARE(o["steps"].toInt(), 10);
         QCOMPARE(o["time_ms"].toInt(), 10 * 100 + 2000);
@@ -108,8 +125,7 @@ private slots:
 
         const Outcome failed = cli({"run", file("err.vtrx", {"0x4A00  Nop"}), "--json"});
         QCOMPARE(failed.code, 1);
-        const QJsonObject f =
-            QJsonDocument::fromJson(QByteArray::fromStdString(failed.out)).object();
+        const QJsonObject f = jsonOf(failed.out);
         QCOMPARE(f["end"].toString(), "program error");
         QCOMPARE(f["error"].toString(), "line outside the program");
         QCOMPARE(f["message"].toString(), QString::fromUtf8(veltrix::ProgramErrorMessage));
@@ -144,6 +160,14 @@ private slots:
         QTest::newRow("unreadable line")
             << QStringList{"run", "BROKEN", "--json"} << 65 << "unreadable line"
             << "BROKEN" << 2;
+        QTest::newRow("--vcd naming the program")
+            << QStringList{"run", "GOOD", "--json", "--vcd", "GOOD"} << 64 << "usage" << QString()
+            << 0;
+        QTest::newRow("an option as a value")
+            << QStringList{"run", "GOOD", "--vcd", "--json"} << 64 << "usage" << QString() << 0;
+        QTest::newRow("unwritable --vcd")
+            << QStringList{"run", "GOOD", "--json", "--vcd", "/dev/full"} << 74 << "unwritable file"
+            << "/dev/full" << 0;
     }
     void jsonAnswersEveryEnd() {
         QFETCH(QStringList, args);
@@ -358,11 +382,42 @@ private slots:
             << "options follow the command, as in: veltrix-cli run FILE --steps";
         QTest::newRow("a dash file without --")
             << QStringList{"run", "-dash.vtrx"} << 64 << "unknown option '-dash.vtrx' for run";
-        QTest::newRow("a device that is no serial port")
-            << QStringList{"monitor", "--port", "FOLDER/null"} << 64 << "/null is no serial device";
-        QTest::newRow("a port path outside the device folder")
-            << QStringList{"monitor", "--port", "/nowhere/ttyUSB0"} << 64
-            << "--port: /nowhere/ttyUSB0 is no serial device";
+        QTest::newRow("a device that is no terminal")
+            << QStringList{"monitor", "--port", "/dev/null"} << 69
+            << "port /dev/null cannot be opened: /dev/null: " + QString(std::strerror(ENOTTY));
+        QTest::newRow("a plain file as the port")
+            << QStringList{"upload", good, "--port", "GOOD"} << 69
+            << ".vtrx: " + QString(std::strerror(ENOTTY));
+        QTest::newRow("a port path that leads nowhere")
+            << QStringList{"monitor", "--port", "/nowhere/ttyUSB0"} << 69
+            << "port /nowhere/ttyUSB0 cannot be opened: /nowhere/ttyUSB0: " +
+                   QString(std::strerror(ENOENT));
+        QTest::newRow("a port text with a slash")
+            << QStringList{"monitor", "--port", "COM4\\x:"} << 64 << "names no serial port";
+        QTest::newRow("an option as a value")
+            << QStringList{"run", good, "--vcd", "--json"} << 64
+            << "option '--vcd' needs a value, not the option '--json'; a value that begins with "
+               "-- is given as --vcd=--json";
+        QTest::newRow("--help as a value")
+            << QStringList{"run", good, "--steps", "--help"} << 64
+            << "option '--steps' needs a value, not the option '--help'";
+        QTest::newRow("--vcd naming the program")
+            << QStringList{"run", good, "--vcd", good} << 64 << "is the program file";
+        QTest::newRow("--vcd naming a hard link to the program")
+            << QStringList{"run", good, "--vcd", "HARDLINK"} << 64 << "is the program file";
+        QTest::newRow("--vcd naming a symbolic link to the program")
+            << QStringList{"run", good, "--vcd", "SYMLINK"} << 64 << "is the program file";
+        QTest::newRow("--vcd naming the program read from standard input")
+            << QStringList{"run", "-", "--vcd", "/dev/stdin"} << 64 << "is the program file";
+        QTest::newRow("--vcd - beside --trace")
+            << QStringList{"run", good, "--trace", "--vcd", "-"} << 64
+            << "--vcd - writes the dump to standard output, where --trace writes too";
+        QTest::newRow("--vcd - beside --json")
+            << QStringList{"run", good, "--vcd=-", "--json"} << 64
+            << "--vcd - writes the dump to standard output, where --json writes too";
+        QTest::newRow("pin bit beyond 7 in hexadecimal")
+            << QStringList{"run", good, "--pin", "0x8=high"} << 64
+            << "--pin needs BIT=high or BIT=low";
         QTest::newRow("upload without port")
             << QStringList{"upload", good} << 64 << "upload needs --port TEXT";
         QTest::newRow("unknown board")
@@ -381,35 +436,44 @@ private slots:
             << QStringList{"run", "BROKEN"} << 65 << ":2: \"$ZZ00\" is an invalid integer";
         QTest::newRow("broken line, upload") << QStringList{"upload", "BROKEN", "--port", "COM4:"}
                                              << 65 << ":2: \"$ZZ00\" is an invalid integer";
-        QTest::newRow("port that does not open") << QStringList{"upload", good, "--port", "COM9:"}
-                                                 << 69 << "port COM9: cannot be opened: ";
+        const QString missing = "cannot be opened: FOLDER/ttyS8: " + QString(std::strerror(ENOENT));
+        QTest::newRow("port that does not open")
+            << QStringList{"upload", good, "--port", "COM9:"} << 69 << "port COM9: " + missing;
         QTest::newRow("monitor port that does not open")
-            << QStringList{"monitor", "--port", "COM9:"} << 69 << "port COM9: cannot be opened: ";
+            << QStringList{"monitor", "--port", "COM9:"} << 69 << "port COM9: " + missing;
     }
     void badInput() {
         QFETCH(QStringList, args);
         QFETCH(int, code);
         QFETCH(QString, message);
         FakePort port; // "COM4:" is the board, "COM9:" nothing
-        args.replaceInStrings("GOOD", file("good.vtrx", {"0x4900  End"}));
+        const QString good = file("good.vtrx", {"0x4900  End"});
+        const QString hardLink = dir.filePath("hard.vtrx"), symLink = dir.filePath("soft.vtrx");
+        QFile::remove(hardLink);
+        QFile::remove(symLink);
+        QCOMPARE(::link(good.toLocal8Bit().constData(), hardLink.toLocal8Bit().constData()), 0);
+        QVERIFY(QFile::link(good, symLink));
+        args.replaceInStrings("GOOD", good);
+        args.replaceInStrings("HARDLINK", hardLink).replaceInStrings("SYMLINK", symLink);
+        message.replace("FOLDER", QString::fromStdString(port.folder()));
         args.replaceInStrings("BROKEN", file("broken.vtrx", {"0x0105  A = 5", "0xZZ00  junk"}));
         args.replaceInStrings("MISSING", dir.filePath("missing.vtrx"));
         args.replaceInStrings("DIR", dir.path());
         args.replaceInStrings("FOLDER", QString::fromStdString(port.folder()));
         args.replaceInStrings("LARGE", bytesFile("large.vtrx", std::string((1 << 20) + 1, ' ')));
-        const Outcome r = cli(args, port);
+        const Outcome r = cli(args, "0x4900  End\r\n", port.serial);
         QCOMPARE(r.code, code);
-        if (args.contains("--json")) // asked for JSON, it gets JSON
+        QCOMPARE(fileContent(good), std::string("0x4900  End\r\n")); // never overwritten
+        if (args.contains("--json"))                                 // asked for JSON, it gets JSON
             QCOMPARE(jsonOf(r.out)["end"].toString(), "usage");
         else
             QCOMPARE(r.out, std::string());
         const QString err = QString::fromStdString(r.err);
         QVERIFY2(err.contains(message), qPrintable(err));
         if (code == 69) {
+            // The reason in the system's words, and nothing about the window's selectors.
             QVERIFY2(err.contains(QString::fromStdString(port.serial.FailureReason())),
                      qPrintable(err));
-            // The system's words, and nothing about the window's selectors.
-            QVERIFY2(err.contains(std::strerror(ENOENT)), qPrintable(err));
             QVERIFY2(!err.contains("COM error") && !err.contains("choose"), qPrintable(err));
         }
         QVERIFY(!port.board.waitForBytes(1, 0ms)); // nothing reached the board
@@ -519,17 +583,67 @@ private slots:
         QTest::newRow("Windows device path") << "\\\\.\\COM4";
         QTest::newRow("device path") << "FOLDER/ttyS3";
         QTest::newRow("system name") << "ttyS3";
+        QTest::newRow("a name too long for a port text") << "ttyFAKH0:";
+        QTest::newRow("the terminal itself, as /dev/pts/N") << "BOARD";
+        QTest::newRow("a link, as in /dev/serial/by-id") << "FOLDER/by-id/usb-Board_0001-if00";
     }
     void portForms() {
         QFETCH(QString, port);
         FakePort fake;
+        fake.link("ttyFAKH0");
+        std::filesystem::create_directory(fake.folder() + "/by-id");
+        std::filesystem::create_symlink("../ttyS3", fake.folder() + "/by-id/usb-Board_0001-if00");
         fake.board.send("7\r");
-        const Outcome r =
-            cli({"monitor", "--port", port.replace("FOLDER", QString::fromStdString(fake.folder())),
-                 "--seconds", "0.2"},
-                fake);
+        port.replace("FOLDER", QString::fromStdString(fake.folder()))
+            .replace("BOARD", QString::fromStdString(fake.board.devicePath()));
+        const Outcome r = cli({"monitor", "--port", port, "--seconds", "0.2"}, fake);
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, "7\n");
+    }
+
+    // A board unplugged or not reading: the upload stops at the first write that fails,
+    // prints only what went out and says why, with exit code 69.
+    void failedUploadSaysWhatWentOut_data() {
+        QTest::addColumn<bool>("stalls");
+        QTest::addColumn<bool>("eeprom");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("unplugged during Run") << false << false << "the board was unplugged";
+        QTest::newRow("unplugged during EEPROM") << false << true << "the board was unplugged";
+        QTest::newRow("does not read") << true << false << "the board does not read";
+    }
+    void failedUploadSaysWhatWentOut() {
+        QFETCH(bool, stalls);
+        QFETCH(bool, eeprom);
+        QFETCH(QString, reason);
+        FakePort port;
+        if (stalls)
+            QVERIFY(port.board.stall() > 0);
+        else
+            port.board.vanishAfter(8); // the header and one word
+        const Lines lines = transfer::TwelveWords();
+        QStringList args{
+            "upload",    file("twelve.vtrx", Lines(lines.begin() + 1, lines.end() - 1)),
+            "--port",    "COM4:",
+            "--monitor", "5"};
+        if (eeprom)
+            args << "--eeprom";
+        const Outcome r = cli(args, port);
+        QCOMPARE(r.code, 69);
+        const QString err = QString::fromStdString(r.err);
+        QVERIFY2(err.contains("the upload to port COM4: broke off: " +
+                              QString::fromStdString(port.folder()) + "/ttyS3: "),
+                 qPrintable(err));
+        QVERIFY2(err.contains(reason), qPrintable(err));
+        if (stalls) {
+            QCOMPARE(r.out, std::string()); // not even the header went out
+            return;
+        }
+        // Only what went out, and everything the board took is in it.
+        const QString out = QString::fromStdString(r.out);
+        const QString letter = eeprom ? "e" : "p";
+        QVERIFY2(out.startsWith(letter + "12  257 ") && out.endsWith(" \n"), qPrintable(out));
+        QVERIFY2(out.count("257") < 12, qPrintable(out));
+        QVERIFY(QString::fromStdString(port.board.received()).count("257") <= out.count("257"));
     }
 
     // After the transfer the window purges and waits a second; what comes later is shown.
@@ -580,6 +694,147 @@ private slots:
         QVERIFY2(err.isEmpty() ? stdErr.isEmpty() : stdErr.contains(err), qPrintable(stdErr));
     }
 
+    // SIGINT, SIGTERM and SIGHUP end a run after its current step, with the JSON object
+    // and the dump whole, and exit with 128 and the signal's number.
+    void signalEndsTheRunWhole_data() {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("code");
+        QTest::newRow("SIGINT") << SIGINT << 130;
+        QTest::newRow("SIGTERM") << SIGTERM << 143;
+        QTest::newRow("SIGHUP") << SIGHUP << 129;
+    }
+    void signalEndsTheRunWhole() {
+        QFETCH(int, signal);
+        const QString program = file("forever.vtrx", {"0x0105  A = 5", "0x4200  Print A",
+                                                      "              L1:", "0x2001  Goto L1:"});
+        const QString vcd = dir.filePath("forever.vcd");
+        QFile::remove(vcd);
+        QProcess process;
+        process.start(VELTRIX_CLI,
+                      {"run", program, "--json", "--steps", "1000000000000", "--vcd", vcd});
+        // The dump's header is written before the run, after the handlers are in place.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(vcd).size() > 0, 20000);
+        QCOMPARE(::kill(static_cast<pid_t>(process.processId()), signal), 0);
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QTEST(process.exitCode(), "code");
+        const QJsonObject o = jsonOf(process.readAllStandardOutput().toStdString());
+        QCOMPARE(o["end"].toString(), "interrupted");
+        QCOMPARE(o["message"].toString(), "interrupted by " + QString(QTest::currentDataTag()));
+        QCOMPARE(o["printed"].toArray(), QJsonArray{5});
+        QVERIFY(o["steps"].toInt() > 2);
+        const VcdValues v = ReadVcd(fileContent(vcd));
+        QCOMPARE(v.lastTime, std::uint64_t(o["time_ms"].toDouble()));
+        QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains("Interrupted by "));
+    }
+
+    // --vcd - is standard output: the dump alone, the printed values beside the summary.
+    void vcdToStandardOutput() {
+        QProcess process;
+        process.start(VELTRIX_CLI, {"run", file("count.vtrx", CountDown), "--vcd", "-"});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        const std::string out = process.readAllStandardOutput().toStdString();
+        QVERIFY2(out.rfind("$version", 0) == 0, out.c_str());
+        QCOMPARE(ReadVcd(out).lastTime, std::uint64_t(3100));
+        QVERIFY(QString::fromUtf8(process.readAllStandardError()).startsWith("5\n4\n3\n2\n1\n"));
+    }
+
+    // A --vcd file that fills its disk once the answer has begun: the JSON object still
+    // ends, with its end and the message, after the values printed so far.
+    void vcdFailingMidRunEndsTheAnswer() {
+        const QString vcd = dir.filePath("limited.vcd");
+        QProcess process;
+        process.setChildProcessModifier([] {
+            const rlimit limit{2000, 2000}; // files of this process end at 2000 bytes
+            setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_IGN); // the write fails instead
+        });
+        const QString counting = file("counting.vtrx", {"              L1:", "0x2800  A = A + 1",
+                                                        "0x4200  Print A", "0x2001  Goto L1:"});
+        process.start(VELTRIX_CLI, {"run", counting, "--json", "--steps", "100000", "--vcd", vcd});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 74);
+        const QJsonObject o = jsonOf(process.readAllStandardOutput().toStdString());
+        QCOMPARE(o["end"].toString(), "unwritable file");
+        QCOMPARE(o["file"].toString(), vcd);
+        QVERIFY2(o["message"].toString().startsWith("cannot write " + vcd + ": "),
+                 qPrintable(o["message"].toString()));
+        const QJsonArray printed = o["printed"].toArray();
+        QVERIFY(!printed.isEmpty());
+        QCOMPARE(printed.first().toInt(), 1);
+        QVERIFY(!o.contains("steps")); // the run did not end by itself
+    }
+
+    // The README, --help and the manual page list the keys of the JSON answer, its end
+    // values, the exit codes and the number forms of the program's own tables.
+    void documentationMatchesTheTables_data() {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("list");
+        for (const char* document : {"README.md", "veltrix-cli.1", "--help"})
+            for (const char* list : {"keys", "end values", "exit codes"})
+                QTest::addRow("%s, %s", document, list) << document << list;
+    }
+    void documentationMatchesTheTables() {
+        QFETCH(QString, document);
+        QFETCH(QString, list);
+        using namespace veltrix::cli;
+        QStringList program;
+        if (list == "keys")
+            for (const Meaning& m : JsonKeys)
+                program << m.name;
+        else if (list == "end values")
+            for (const Meaning& m : EndValues)
+                program << m.name;
+        else
+            for (const ExitMeaning& e : ExitCodes)
+                program << QString::number(e.code);
+
+        QString text;
+        if (document == "--help")
+            text = QString::fromStdString(cli({"--help"}).out);
+        else
+            text = QString::fromStdString(fileContent(
+                document == "README.md" ? VELTRIX_SOURCE_DIR "/README.md"
+                                        : VELTRIX_SOURCE_DIR "/packaging/veltrix-cli.1"));
+        QVERIFY(!text.isEmpty());
+        const QString sentence = QString(NumberForms).simplified();
+        QVERIFY2(text.simplified().contains(sentence), qPrintable(document));
+
+        QStringList documented;
+        if (document == "--help") { // made from the tables: each is there
+            for (const QString& item : program)
+                if (text.contains(list == "end values" ? '"' + item + '"' : item))
+                    documented << item;
+        } else if (document == "README.md") {
+            // The first column of the table whose heading row names the list.
+            const QString heading = list == "keys"         ? "| key |"
+                                    : list == "end values" ? "| `end` |"
+                                                           : "| exit code |";
+            const QStringList lines = text.split('\n');
+            qsizetype row =
+                lines.indexOf(QRegularExpression("^" + QRegularExpression::escape(heading) + ".*"));
+            QVERIFY2(row >= 0, qPrintable(heading));
+            for (row += 2; row < lines.size() && lines[row].startsWith('|'); ++row)
+                documented << lines[row].section('|', 1, 1).trimmed().remove('`').remove('"');
+        } else {
+            // The tagged paragraphs (.TP, then .B NAME) of the section that names the list.
+            const QString section = list == "keys"         ? ".SS Keys of the JSON answer"
+                                    : list == "end values" ? ".SS End values"
+                                                           : ".SH EXIT STATUS";
+            const QStringList lines = text.split('\n');
+            qsizetype row = lines.indexOf(section);
+            QVERIFY2(row >= 0, qPrintable(section));
+            for (++row; row < lines.size() && !lines[row].startsWith(".S"); ++row)
+                if (lines[row] == ".TP" && row + 1 < lines.size() &&
+                    lines[row + 1].startsWith(".B "))
+                    documented << lines[row + 1].mid(3).remove('"');
+        }
+        program.sort();
+        documented.sort();
+        QCOMPARE(documented, program);
+    }
+
     // Bad inputs as a shell gives them to the built program: FIFOs, devices, full disks.
     // STDOUT is where standard output goes ("pipe" for the test to read).
     void programBadInputs_data() {
@@ -607,6 +862,15 @@ private slots:
             << QString();
         QTest::newRow("a file named -h") << QStringList{"run", "--", "-h"} << "pipe" << 0 << "5\n"
                                          << QString();
+        QTest::newRow("--help to a full disk") << QStringList{"--help"} << "/dev/full" << 74
+                                               << QString() << "cannot write standard output";
+        QTest::newRow("--version to a closed standard output")
+            << QStringList{"--version"} << "closed" << 74 << QString()
+            << "cannot write standard output";
+        QTest::newRow("--vcd /dev/stdout beside --json")
+            << QStringList{"run", "COUNT", "--json", "--vcd", "/dev/stdout"} << "pipe" << 64
+            << "{\"end\": \"usage\""
+            << "writes the dump to standard output";
         QTest::newRow("--vcd to a full disk")
             << QStringList{"run", "COUNT", "--vcd", "/dev/full", "--json"} << "pipe" << 74
             << "{\"end\": \"unwritable file\""
@@ -643,9 +907,11 @@ private slots:
             });
         QProcess process;
         process.setWorkingDirectory(dir.path());
-        if (stdout != "pipe")
+        if (stdout == "closed") // as a shell's >&- leaves it
+            args = QStringList{"-c", "exec \"$0\" \"$@\" >&-", VELTRIX_CLI} + args;
+        else if (stdout != "pipe")
             process.setStandardOutputFile(stdout);
-        process.start(VELTRIX_CLI, args);
+        process.start(stdout == "closed" ? "/bin/sh" : VELTRIX_CLI, args);
         const bool finished = process.waitForFinished(30000);
         if (!finished)
             process.kill();

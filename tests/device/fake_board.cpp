@@ -82,9 +82,37 @@ void FakeBoard::record() {
 }
 
 void FakeBoard::closeBoardSide() {
-    if (boardFd_ >= 0)
+    if (boardFd_ >= 0) {
         ::close(boardFd_);
+        vanishedAt_ = Clock::now();
+    }
     boardFd_ = -1;
+}
+
+FakeBoard::Clock::time_point FakeBoard::vanishedAt() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return vanishedAt_;
+}
+
+std::size_t FakeBoard::stall() {
+    pauseReading(true);
+    // The reader may be inside one last poll; after it nothing is read.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The kernel moves what was written on towards the board side a moment later, which
+    // makes room again: full is when no room came for some rounds.
+    const std::string chunk(4096, 's');
+    std::size_t filled = 0;
+    for (int quiet = 0; quiet < 5;) {
+        const ssize_t n = ::write(terminalFd_, chunk.data(), chunk.size());
+        if (n > 0) {
+            filled += static_cast<std::size_t>(n);
+            quiet = 0;
+            continue;
+        }
+        ++quiet;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return filled;
 }
 
 termios FakeBoard::lineSettings() const {

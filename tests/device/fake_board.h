@@ -38,6 +38,9 @@ public:
     void clearReceived();
     // A board that stops reading lets the program's writes pile up.
     void pauseReading(bool paused);
+    // A board that stops reading, with the line's buffers already full: every write of the
+    // program waits out its time-out. Returns how many bytes filled them.
+    std::size_t stall();
 
     // Sends bytes to the program.
     void send(const std::string& bytes);
@@ -48,6 +51,8 @@ public:
     void vanish();
     void vanishAfter(std::size_t count);
     bool vanished() const;
+    // When the board side closed.
+    Clock::time_point vanishedAt() const;
 
 private:
     void record();
@@ -67,6 +72,7 @@ private:
     mutable std::condition_variable arrived_;
     std::vector<Arrival> arrivals_;
     std::size_t vanishAfter_ = 0; // 0: never
+    Clock::time_point vanishedAt_{};
     bool stop_ = false;
     bool paused_ = false;
     std::thread reader_;

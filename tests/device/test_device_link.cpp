@@ -359,10 +359,16 @@ private slots:
 
         link->TransferProgram(veltrix::EepromParameters);
         QVERIFY(port->board.vanished());
-        QCOMPARE(link->FlushPending, 1);
-        QVERIFY(QString::fromStdString(edit8.text()).startsWith("e20  257 "));
-        link->Timer1Timer(); // purges and reads a port that is gone
-        QCOMPARE(edit8.text(), std::string());
+        QCOMPARE(edit8.text(), std::string("COM error"));
+        QCOMPARE(link->PortOk, 0);
+        QCOMPARE(link->FlushPending, 0); // nothing to flush: "COM error" stays in view
+        // What went out is the trace up to the last word the board took whole.
+        const std::string received = port->board.received();
+        QVERIFY(QString::fromStdString(link->SentTrace).startsWith("e20  257 "));
+        QVERIFY(link->SentTrace.size() < std::string("e20  ").size() + 20 * 4);
+        QVERIFY2(received.find("257") != std::string::npos, received.c_str());
+        link->Timer1Timer();
+        QCOMPARE(edit8.text(), std::string("COM error"));
 
         link->SelectorChange("COM4:", "Nano");
         QCOMPARE(edit8.text(), std::string("COM error"));
@@ -374,6 +380,63 @@ private slots:
         link->Go();
         QVERIFY(port->board.waitForBytes(1, 2s));
         QCOMPARE(port->board.received(), std::string("J"));
+    }
+
+    // At the first write that fails or times out, whatever sends stops: "COM error", the
+    // reason with what to do, and the port closed until it is opened again.
+    void failedWriteEndsWhatIsSent_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("stalls"); // else the board vanishes
+        QTest::addColumn<QString>("reason");
+        for (const char* action : {"Run", "EEPROM", "Stop", "Go", "input value"}) {
+            QTest::addRow("%s, board unplugged", action)
+                << action << false << "the board was unplugged";
+            QTest::addRow("%s, board does not read", action)
+                << action << true << "the board does not read";
+        }
+    }
+    void failedWriteEndsWhatIsSent() {
+        QFETCH(QString, action);
+        QFETCH(bool, stalls);
+        QFETCH(QString, reason);
+        FakePort port;
+        auto link = connectedLink(port);
+        const Lines lines = transfer::TwelveWords();
+        listing.assign(lines, int(lines.size()) - 1);
+        const bool transfer = action == "Run" || action == "EEPROM";
+        if (stalls)
+            QVERIFY(port.board.stall() > 0);
+        else if (transfer)
+            port.board.vanishAfter(8); // the header and one word
+        else
+            port.board.vanish();
+
+        std::optional<std::uint8_t> input;
+        if (transfer)
+            link->TransferProgram(action == "Run" ? veltrix::RunParameters
+                                                  : veltrix::EepromParameters);
+        else if (action == "Stop")
+            link->Stop();
+        else if (action == "Go")
+            link->Go();
+        else
+            input = link->SendInputValue("300");
+
+        QCOMPARE(edit8.text(), std::string("COM error"));
+        QCOMPARE(link->PortOk, 0);
+        QCOMPARE(link->FlushPending, 0);
+        QVERIFY(port.serial.WriteFailed());
+        const QString why = QString::fromStdString(port.serial.FailureReason());
+        QVERIFY2(why.startsWith(QString::fromStdString(port.folder()) + "/ttyS3: "),
+                 qPrintable(why));
+        QVERIFY2(why.contains(reason), qPrintable(why));
+        if (action == "input value")
+            QCOMPARE(input, std::optional<std::uint8_t>(44)); // the simulator still gets it
+        // Closed: the next write goes nowhere, at once, and is no new failure.
+        QVERIFY(!port.serial.SendText("x"));
+        QVERIFY(!port.serial.WriteFailed());
+        link->Stop();
+        QCOMPARE(edit8.text(), std::string("COM error"));
     }
 
     void boardFloods() {

@@ -593,6 +593,10 @@ private slots:
         QCOMPARE(port.serial.OpenPort("COM4:" + Settings), 1);
         port.board.vanish();
         QVERIFY(!port.serial.SendText(std::string(100, 'x')));
+        QVERIFY(port.serial.WriteFailed());
+        QVERIFY2(port.serial.FailureReason().find(": the board was unplugged; ") !=
+                     std::string::npos,
+                 port.serial.FailureReason().c_str());
         QCOMPARE(port.serial.ReadByte(), -1);
         QCOMPARE(port.serial.BytesWaiting(), 0);
         port.serial.PurgePort();
@@ -609,16 +613,40 @@ private slots:
         QCOMPARE(port.serial.OpenPort("COM4:" + Settings), 1);
         port.board.pauseReading(true);
         // A board that reads nothing: once the buffers are full a write gives up after
-        // its time-out instead of hanging.
-        port.serial.SetPortTimeouts(10);
+        // its time-out instead of hanging, and the port counts as closed.
         std::size_t accepted = 0;
-        while (port.serial.SendText("x") && accepted < (1u << 24))
-            ++accepted;
-        port.serial.SetPortTimeouts(300);
+        const std::string block(256, 'x');
+        while (port.serial.SendText(block) && accepted < (1u << 24))
+            accepted += block.size();
         QVERIFY(accepted > 0);
         QVERIFY(accepted < (1u << 24));
+        QVERIFY(port.serial.WriteFailed());
+        QVERIFY2(port.serial.FailureReason().find("the board does not read") != std::string::npos,
+                 port.serial.FailureReason().c_str());
+        QVERIFY(!port.serial.SendText("x"));
         port.board.pauseReading(false);
         QVERIFY(port.board.waitForBytes(accepted, 5s));
+        QCOMPARE(port.serial.OpenPort("COM4:" + Settings), 1); // opened again, it works
+        QCOMPARE(port.serial.FailureReason(), std::string());
+        QVERIFY(port.serial.SendText("y"));
+    }
+
+    // A write waits for the board as long as the line speed makes a full transmit queue
+    // (4 KB) take, more than twice over, and never less than at the board's 1,000,000 baud.
+    void writeTimeoutFollowsTheLineSpeed_data() {
+        QTest::addColumn<long>("baud");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("1000000") << 1000000L << 100;
+        QTest::newRow("2000000") << 2000000L << 100;
+        QTest::newRow("115200") << 115200L << 869;
+        QTest::newRow("9600") << 9600L << 10417;
+        QTest::newRow("no speed") << 0L << 100;
+    }
+    void writeTimeoutFollowsTheLineSpeed() {
+        QFETCH(long, baud);
+        QTEST(int(SerialLink::WriteTimeoutMs(baud)), "ms");
+        if (baud > 0)
+            QVERIFY(SerialLink::WriteTimeoutMs(baud) * 1e-3 * baud / 10 > 2 * 4096);
     }
 };
 

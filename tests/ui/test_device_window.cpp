@@ -38,6 +38,41 @@ struct PaintedTexts : QObject {
     QStringList texts;
 };
 
+// What the program writes to standard error while it lives.
+class CapturedStderr {
+public:
+    CapturedStderr() : saved_(dup(2)), file_(std::tmpfile()) {
+        std::fflush(stderr);
+        dup2(fileno(file_), 2);
+    }
+    ~CapturedStderr() {
+        restore();
+        std::fclose(file_);
+    }
+    // Ends the capture; the last line written.
+    QString lastLine() {
+        restore();
+        std::rewind(file_);
+        QString last;
+        char line[1024];
+        while (std::fgets(line, sizeof line, file_))
+            last = QString::fromUtf8(line);
+        return last;
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    int saved_;
+    std::FILE* file_;
+};
+
 } // namespace
 
 class TestDeviceWindow : public QObject {
@@ -174,26 +209,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QLineEdit* edit = window->ui->ComboBox2->lineEdit();
         edit->clear();
-        std::fflush(stderr);
-        const int savedStderr = dup(2);
-        std::FILE* captured = std::tmpfile();
-        dup2(fileno(captured), 2);
+        CapturedStderr captured;
         QTest::keyClicks(edit, "COM5:");
-        std::fflush(stderr);
-        dup2(savedStderr, 2);
-        ::close(savedStderr);
+        const QString lastLine = captured.lastLine();
         QCOMPARE(window->ui->Edit8->text(), QString("COM error"));
         const QString tip = window->ui->Edit8->toolTip();
         QVERIFY2(
             tip.startsWith(QString::fromStdString(port->folder()) + "/ttyS4: no such device; "),
             qPrintable(tip));
         QCOMPARE(window->ui->ComboBox2->toolTip(), tip);
-        std::rewind(captured);
-        QString lastLine;
-        char line[1024];
-        while (std::fgets(line, sizeof line, captured))
-            lastLine = QString::fromUtf8(line);
-        std::fclose(captured);
         QCOMPARE(lastLine, "veltrix: " + tip + "\n");
 
         QTest::keyClick(edit, Qt::Key_Backspace);
@@ -286,6 +310,73 @@ private slots:
         QVERIFY(port->board.waitForBytes(expected.size(), 2s));
         QCOMPARE(port->board.received(), expected);
         QCOMPARE(window->device().FlushPending, 1);
+    }
+
+    // A board unplugged or not reading, met by a click in the shown window: at the first
+    // write that fails, "COM error" in Edit8 with the reason in its tooltip and on standard
+    // error; Edit8 keeps it (no flush clears it), and the next transfer opens the port again.
+    void failedWriteShowsComErrorWithItsReason_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("stalls"); // else the board vanishes
+        QTest::addColumn<QString>("reason");
+        for (const char* control : {"Run", "EEPROM", "Stop", "Go", "Edit9"}) {
+            QTest::addRow("%s, board unplugged", control)
+                << control << false << "the board was unplugged";
+            QTest::addRow("%s, board does not read", control)
+                << control << true << "the board does not read";
+        }
+    }
+    void failedWriteShowsComErrorWithItsReason() {
+        QFETCH(QString, control);
+        QFETCH(bool, stalls);
+        QFETCH(QString, reason);
+        writeFile(settingsPath(), "COM4:\r\nNano\r\n");
+        auto window = newWindow();
+        for (int i = 0; i < 12; ++i)
+            window->listing().insertLine(1, "0x0101  A = 1");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const bool transfer = control == "Run" || control == "EEPROM";
+        if (stalls)
+            QVERIFY(port->board.stall() > 0);
+        else if (transfer)
+            port->board.vanishAfter(8); // the header and one word
+        else
+            port->board.vanish();
+
+        CapturedStderr captured;
+        if (control == "Edit9") {
+            window->ui->Edit9->setText("7");
+            QTest::keyClick(window->ui->Edit9, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(control == "Run"      ? window->ui->Button62
+                              : control == "EEPROM" ? window->ui->Button63
+                              : control == "Stop"   ? window->ui->Button64
+                                                    : window->ui->Button65,
+                              Qt::LeftButton);
+        }
+        const QString lastLine = captured.lastLine();
+        QCOMPARE(window->ui->Edit8->text(), QString("COM error"));
+        const QString tip = window->ui->Edit8->toolTip();
+        QVERIFY2(tip.startsWith(QString::fromStdString(port->folder()) + "/ttyS3: "),
+                 qPrintable(tip));
+        QVERIFY2(tip.contains(reason), qPrintable(tip));
+        QCOMPARE(window->ui->ComboBox2->toolTip(), tip);
+        QCOMPARE(lastLine, "veltrix: " + tip + "\n");
+        QCOMPARE(window->device().PortOk, 0);
+        window->Timer1->start();
+        QTest::qWait(50);
+        QCOMPARE(window->ui->Edit8->text(), QString("COM error"));
+        window->Timer1->stop();
+
+        // A board that answers again: the next Run opens the port and sends it all.
+        auto next = std::make_unique<FakePort>();
+        port->serial.SetDeviceFolder(next->folder());
+        QTest::mouseClick(window->ui->Button62, Qt::LeftButton);
+        QVERIFY(next->board.waitForBytes(4 + 12 * 4, 2s));
+        QCOMPARE(window->ui->Edit8->toolTip(), QString());
+        QCOMPARE(window->device().PortOk, 1);
+        port->serial.ClosePort(); // before its board goes
     }
 
     void enterInEdit9SendsTheInputValue() {

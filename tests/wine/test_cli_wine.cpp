@@ -113,6 +113,12 @@ private slots:
         WriteFile(upload, FileText(clicases::Lines(run.lines.begin() + 1, run.lines.end() - 1)));
         Add("upload", {"upload", WindowsPath(upload), "--port", "COM4:", "--board", "Nano"});
         Add("no-port", {"upload", WindowsPath(upload), "--port", "COM9:"});
+        // COM4's far end closes after the header and one word of the next upload.
+        const QString twelve = CaseDir + "/twelve.vtrx";
+        const transfer::Lines lines = transfer::TwelveWords();
+        WriteFile(twelve, FileText(clicases::Lines(lines.begin() + 1, lines.end() - 1)));
+        board->vanishAfter(run.bytes.size() + 8);
+        Add("vanishing", {"upload", WindowsPath(twelve), "--port", "COM4:"});
 
         const QString batch = CaseDir + "/cases.bat";
         WriteFile(batch, "@echo off\r\n" + script.join("\r\n").toStdString() + "\r\nexit /b 0\r\n");
@@ -145,8 +151,19 @@ private slots:
         const Outcome r = Result("upload");
         QCOMPARE(r.code, 0);
         QVERIFY(board->waitForBytes(run.bytes.size(), 5s));
-        QCOMPARE(board->received(), run.bytes);
+        QCOMPARE(board->received().substr(0, run.bytes.size()), run.bytes);
         QCOMPARE(r.out, run.shown + "\n");
+    }
+
+    // The board goes during an upload: exit 69 with the reason, and only what went out.
+    void uploadToAPortWhoseFarEndCloses() {
+        const Outcome r = Result("vanishing");
+        QVERIFY(board->vanished());
+        QCOMPARE(r.code, 69);
+        QVERIFY2(r.err.find("the upload to port COM4: broke off: ") != std::string::npos,
+                 r.err.c_str());
+        const QString out = QString::fromStdString(r.out);
+        QVERIFY2(out.startsWith("p12  257 ") && out.count("257") < 12, qPrintable(out));
     }
 
     void portThatDoesNotOpen() {

@@ -94,6 +94,15 @@ private slots:
         QCOMPARE(r.shown, QString::fromStdString(shown));
     }
 
+    // COM4's far end closes during Run: the window's Edit8 shows "COM error".
+    void transferToAPortWhoseFarEndCloses() {
+        board->vanishAfter(8); // the header and one word
+        const Outcome r = Press(false, transfer::TwelveWords());
+        QCOMPARE(r.code, 0);
+        QVERIFY(board->vanished());
+        QCOMPARE(r.shown, QString("COM error"));
+    }
+
     // Wine's start-up comes before the header, so the waits are counted from the header on.
     void transferKeepsTheWaits_data() {
         QTest::addColumn<int>("waits");
