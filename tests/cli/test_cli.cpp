@@ -808,12 +808,11 @@ private slots:
                     documented << item;
         } else if (document == "README.md") {
             // The first column of the table whose heading row names the list.
-            const QString heading = list == "keys"         ? "| key |"
-                                    : list == "end values" ? "| `end` |"
-                                                           : "| exit code |";
+            const QString heading = list == "keys"         ? "| key | what it holds |"
+                                    : list == "end values" ? "| `end` | when |"
+                                                           : "| exit code | meaning |";
             const QStringList lines = text.split('\n');
-            qsizetype row =
-                lines.indexOf(QRegularExpression("^" + QRegularExpression::escape(heading) + ".*"));
+            qsizetype row = lines.indexOf(heading);
             QVERIFY2(row >= 0, qPrintable(heading));
             for (row += 2; row < lines.size() && lines[row].startsWith('|'); ++row)
                 documented << lines[row].section('|', 1, 1).trimmed().remove('`').remove('"');
