@@ -384,40 +384,23 @@ private slots:
 
     // At the first write that fails or times out, whatever sends stops: "COM error", the
     // reason with what to do, and the port closed until it is opened again.
-    void failedWriteEndsWhatIsSent_data() {
-        QTest::addColumn<QString>("action");
-        QTest::addColumn<bool>("stalls"); // else the board vanishes
-        QTest::addColumn<QString>("reason");
-        for (const char* action : {"Run", "EEPROM", "Stop", "Go", "input value"}) {
-            QTest::addRow("%s, board unplugged", action)
-                << action << false << "the board was unplugged";
-            QTest::addRow("%s, board does not read", action)
-                << action << true << "the board does not read";
-        }
-    }
+    void failedWriteEndsWhatIsSent_data() { transfer::AddWriteFailureRows(); }
     void failedWriteEndsWhatIsSent() {
-        QFETCH(QString, action);
-        QFETCH(bool, stalls);
-        QFETCH(QString, reason);
+        QFETCH(int, failure);
+        const transfer::WriteFailure f = transfer::WriteFailures().at(failure);
         FakePort port;
         auto link = connectedLink(port);
         const Lines lines = transfer::TwelveWords();
         listing.assign(lines, int(lines.size()) - 1);
-        const bool transfer = action == "Run" || action == "EEPROM";
-        if (stalls)
-            QVERIFY(port.board.stall() > 0);
-        else if (transfer)
-            port.board.vanishAfter(8); // the header and one word
-        else
-            port.board.vanish();
+        f.apply(port.board);
 
         std::optional<std::uint8_t> input;
-        if (transfer)
-            link->TransferProgram(action == "Run" ? veltrix::RunParameters
-                                                  : veltrix::EepromParameters);
-        else if (action == "Stop")
+        if (f.transfer())
+            link->TransferProgram(f.control == "Run" ? veltrix::RunParameters
+                                                     : veltrix::EepromParameters);
+        else if (f.control == "Stop")
             link->Stop();
-        else if (action == "Go")
+        else if (f.control == "Go")
             link->Go();
         else
             input = link->SendInputValue("300");
@@ -429,8 +412,8 @@ private slots:
         const QString why = QString::fromStdString(port.serial.FailureReason());
         QVERIFY2(why.startsWith(QString::fromStdString(port.folder()) + "/ttyS3: "),
                  qPrintable(why));
-        QVERIFY2(why.contains(reason), qPrintable(why));
-        if (action == "input value")
+        QVERIFY2(why.contains(QString::fromStdString(f.reason)), qPrintable(why));
+        if (f.control == "input value")
             QCOMPARE(input, std::optional<std::uint8_t>(44)); // the simulator still gets it
         // Closed: the next write goes nowhere, at once, and is no new failure.
         QVERIFY(!port.serial.SendText("x"));

@@ -5,6 +5,8 @@
 
 #include "fake_board.h"
 
+#include <QtTest>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -94,6 +96,44 @@ inline std::string EarlyArrival(const std::vector<FakeBoard::Arrival>& arrivals,
         ++message;
     }
     return message == 13 ? std::string() : std::to_string(message) + " messages, not 13";
+}
+
+// A write that fails, in each control that sends: the board goes (after the header and one
+// word of a transfer, before the one write of the others) or stops reading with the
+// line's buffers full; and what the reason then says.
+struct WriteFailure {
+    std::string control; // "Run", "EEPROM", "Stop", "Go" or "input value"
+    bool stalls;
+    std::string reason;
+    bool transfer() const { return control == "Run" || control == "EEPROM"; }
+    // Makes `board` fail so, for a transfer of TwelveWords.
+    void apply(FakeBoard& board) const {
+        if (stalls)
+            board.stall();
+        else if (transfer())
+            board.vanishAfter(8);
+        else
+            board.vanish();
+    }
+};
+
+inline std::vector<WriteFailure> WriteFailures() {
+    std::vector<WriteFailure> cases;
+    for (const char* control : {"Run", "EEPROM", "Stop", "Go", "input value"}) {
+        cases.push_back({control, false, "the board was unplugged"});
+        cases.push_back({control, true, "the board does not read"});
+    }
+    return cases;
+}
+
+// The rows of a _data function: the index of each failure, named after it.
+inline void AddWriteFailureRows() {
+    QTest::addColumn<int>("failure");
+    const auto cases = WriteFailures();
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        QTest::addRow("%s, %s", cases[i].control.c_str(),
+                      cases[i].stalls ? "board does not read" : "board unplugged")
+            << int(i);
 }
 
 } // namespace transfer

@@ -5,6 +5,7 @@
 #include "device/fake_port.h"
 #include "device/fake_sysfs.h"
 #include "device/file_bytes.h"
+#include "device/transfer_cases.h"
 
 #include "device/device_link.h"
 #include "device/serial_link.h"
@@ -315,44 +316,27 @@ private slots:
     // A board unplugged or not reading, met by a click in the shown window: at the first
     // write that fails, "COM error" in Edit8 with the reason in its tooltip and on standard
     // error; Edit8 keeps it (no flush clears it), and the next transfer opens the port again.
-    void failedWriteShowsComErrorWithItsReason_data() {
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<bool>("stalls"); // else the board vanishes
-        QTest::addColumn<QString>("reason");
-        for (const char* control : {"Run", "EEPROM", "Stop", "Go", "Edit9"}) {
-            QTest::addRow("%s, board unplugged", control)
-                << control << false << "the board was unplugged";
-            QTest::addRow("%s, board does not read", control)
-                << control << true << "the board does not read";
-        }
-    }
+    void failedWriteShowsComErrorWithItsReason_data() { transfer::AddWriteFailureRows(); }
     void failedWriteShowsComErrorWithItsReason() {
-        QFETCH(QString, control);
-        QFETCH(bool, stalls);
-        QFETCH(QString, reason);
+        QFETCH(int, failure);
+        const transfer::WriteFailure f = transfer::WriteFailures().at(failure);
         writeFile(settingsPath(), "COM4:\r\nNano\r\n");
         auto window = newWindow();
         for (int i = 0; i < 12; ++i)
             window->listing().insertLine(1, "0x0101  A = 1");
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        const bool transfer = control == "Run" || control == "EEPROM";
-        if (stalls)
-            QVERIFY(port->board.stall() > 0);
-        else if (transfer)
-            port->board.vanishAfter(8); // the header and one word
-        else
-            port->board.vanish();
+        f.apply(port->board);
 
         CapturedStderr captured;
-        if (control == "Edit9") {
+        if (f.control == "input value") {
             window->ui->Edit9->setText("7");
             QTest::keyClick(window->ui->Edit9, Qt::Key_Return);
         } else {
-            QTest::mouseClick(control == "Run"      ? window->ui->Button62
-                              : control == "EEPROM" ? window->ui->Button63
-                              : control == "Stop"   ? window->ui->Button64
-                                                    : window->ui->Button65,
+            QTest::mouseClick(f.control == "Run"      ? window->ui->Button62
+                              : f.control == "EEPROM" ? window->ui->Button63
+                              : f.control == "Stop"   ? window->ui->Button64
+                                                      : window->ui->Button65,
                               Qt::LeftButton);
         }
         const QString lastLine = captured.lastLine();
@@ -360,7 +344,7 @@ private slots:
         const QString tip = window->ui->Edit8->toolTip();
         QVERIFY2(tip.startsWith(QString::fromStdString(port->folder()) + "/ttyS3: "),
                  qPrintable(tip));
-        QVERIFY2(tip.contains(reason), qPrintable(tip));
+        QVERIFY2(tip.contains(QString::fromStdString(f.reason)), qPrintable(tip));
         QCOMPARE(window->ui->ComboBox2->toolTip(), tip);
         QCOMPARE(lastLine, "veltrix: " + tip + "\n");
         QCOMPARE(window->device().PortOk, 0);

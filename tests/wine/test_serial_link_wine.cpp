@@ -82,6 +82,9 @@ private slots:
     void reasonForTheSystemError();
     void noPortHeld_data();
     void noPortHeld();
+    // Last: each row leaves its board unusable.
+    void failedWriteSaysWhy_data();
+    void failedWriteSaysWhy();
 };
 
 void WineSerialLink::initTestCase() {
@@ -354,6 +357,30 @@ void WineSerialLink::noPortHeld() {
     // "read" answers with the milliseconds too.
     QCOMPARE(Ask(command).split(' ').value(0).toInt(), result);
     QVERIFY(!board->waitForBytes(1, std::chrono::milliseconds(0)));
+}
+
+// A board that goes or does not read: the write fails (after its time-out at the most),
+// the reason says which, and the port is closed.
+void WineSerialLink::failedWriteSaysWhy_data() {
+    QTest::addColumn<bool>("stalls");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("far end closes") << false << "the board was unplugged";
+    QTest::newRow("far end does not read") << true << "the board does not read";
+}
+
+void WineSerialLink::failedWriteSaysWhy() {
+    QFETCH(bool, stalls);
+    QFETCH(QString, reason);
+    if (stalls)
+        QVERIFY(board->stall() > 0);
+    else
+        board->vanish();
+    QCOMPARE(Ask("send 41"), "0");
+    const QString said = Ask("reason");
+    QVERIFY2(said.startsWith("COM4: ") && said.contains(reason), qPrintable(said));
+    QCOMPARE(Ask("send 41"), "0"); // closed
+    QCOMPARE(Ask("reason"), said);
+    board = PrefixWithBoard(); // for the next row's init
 }
 
 int main(int argc, char** argv) {
