@@ -74,9 +74,9 @@ std::vector<Finding> warnings(const Listing& opened, int firstLine,
         const std::size_t k = static_cast<std::size_t>(i - firstLine);
         return k < numbers.size() ? numbers[k] : 0;
     };
-    std::map<std::int32_t, int> defined; // label number -> file line
+    std::map<std::int32_t, int> defined;   // label number -> file line
     std::map<std::int32_t, int> definedAt; // label number -> listing index of the last one
-    int lastInstruction = -1;               // listing index
+    int lastInstruction = -1;              // listing index
     bool instructions = false;
     for (int i = firstLine; i <= opened.lastProgramIndex(); ++i) {
         const std::string line = opened.line(i);

@@ -94,7 +94,8 @@ namespace {
 #ifndef _WIN32
 // The path and the open descriptor are one file.
 bool isOpenFile(const std::string& path, int fd) {
-    struct stat named {}, open {};
+    struct stat named {
+    }, open{};
     return stat(path.c_str(), &named) == 0 && fstat(fd, &open) == 0 &&
            named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
@@ -110,8 +111,8 @@ bool SameFile(const std::string& path, const std::string& file) {
     if (file == "-")
         return false;
     std::error_code error; // a path that does not exist is no file read
-    return std::filesystem::equivalent(std::filesystem::u8path(path),
-                                       std::filesystem::u8path(file), error) &&
+    return std::filesystem::equivalent(std::filesystem::u8path(path), std::filesystem::u8path(file),
+                                       error) &&
            !error;
 }
 

@@ -321,9 +321,9 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
             value = args[++i];
             // "--vcd --json" is a forgotten value rather than a file named --json.
             if (value->rfind("--", 0) == 0)
-                throw UsageError("option '" + name + "' needs a value, not the option '" +
-                                 *value + "'; a value that begins with -- is given as " +
-                                 name + "=" + *value);
+                throw UsageError("option '" + name + "' needs a value, not the option '" + *value +
+                                 "'; a value that begins with -- is given as " + name + "=" +
+                                 *value);
         } else if (!takesValue && value) {
             throw UsageError("option '" + name + "' takes no value");
         }

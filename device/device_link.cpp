@@ -23,7 +23,8 @@ std::string CharacterForByte(std::uint8_t byte) {
 }
 
 void DeviceLink::openPort() {
-    PortOk = DevicePath.empty() ? port_.OpenPort(PortSpec) : port_.OpenDevice(DevicePath, LineSettings);
+    PortOk =
+        DevicePath.empty() ? port_.OpenPort(PortSpec) : port_.OpenDevice(DevicePath, LineSettings);
 }
 
 bool DeviceLink::send(const std::string& text) {
