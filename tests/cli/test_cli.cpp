@@ -806,28 +806,28 @@ private slots:
             for (const QString& item : program)
                 if (text.contains(list == "end values" ? '"' + item + '"' : item))
                     documented << item;
-        } else if (document == "README.md") {
-            // The first column of the table whose heading row names the list.
-            const QString heading = list == "keys"         ? "| key | what it holds |"
-                                    : list == "end values" ? "| `end` | when |"
-                                                           : "| exit code | meaning |";
+        } else {
+            // README: the first column of the table under the heading row that names the
+            // list; the manual page: the tagged paragraphs (.TP, then .B NAME) of its section.
+            const QStringList headings =
+                document == "README.md" ? QStringList{"| key | what it holds |", "| `end` | when |",
+                                                      "| exit code | meaning |"}
+                                        : QStringList{".SS Keys of the JSON answer",
+                                                      ".SS End values", ".SH EXIT STATUS"};
+            const QString heading =
+                headings.at(QStringList{"keys", "end values", "exit codes"}.indexOf(list));
             const QStringList lines = text.split('\n');
             qsizetype row = lines.indexOf(heading);
             QVERIFY2(row >= 0, qPrintable(heading));
-            for (row += 2; row < lines.size() && lines[row].startsWith('|'); ++row)
-                documented << lines[row].section('|', 1, 1).trimmed().remove('`').remove('"');
-        } else {
-            // The tagged paragraphs (.TP, then .B NAME) of the section that names the list.
-            const QString section = list == "keys"         ? ".SS Keys of the JSON answer"
-                                    : list == "end values" ? ".SS End values"
-                                                           : ".SH EXIT STATUS";
-            const QStringList lines = text.split('\n');
-            qsizetype row = lines.indexOf(section);
-            QVERIFY2(row >= 0, qPrintable(section));
-            for (++row; row < lines.size() && !lines[row].startsWith(".S"); ++row)
-                if (lines[row] == ".TP" && row + 1 < lines.size() &&
-                    lines[row + 1].startsWith(".B "))
-                    documented << lines[row + 1].mid(3).remove('"');
+            if (document == "README.md") {
+                for (row += 2; row < lines.size() && lines[row].startsWith('|'); ++row)
+                    documented << lines[row].section('|', 1, 1).trimmed().remove('`').remove('"');
+            } else {
+                for (++row; row < lines.size() && !lines[row].startsWith(".S"); ++row)
+                    if (lines[row] == ".TP" && row + 1 < lines.size() &&
+                        lines[row + 1].startsWith(".B "))
+                        documented << lines[row + 1].mid(3).remove('"');
+            }
         }
         program.sort();
         documented.sort();
