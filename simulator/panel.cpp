@@ -171,6 +171,11 @@ void Simulator::StopRunning() {
     disarmStep();
 }
 
+void Simulator::Stop() {
+    StopRunning();
+    setStopped();
+}
+
 void Simulator::Button10Click() {
     if (!stepArmed) {
         if (machine.InstructionCount == 0) {
