@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -15,18 +16,23 @@ int fittedStart(int start, int length, int areaStart, int areaLength) {
     return std::clamp(start, areaStart, areaStart + areaLength - length);
 }
 
-QRect availableAt(const QPoint& position, const QWidget* window) {
+const QScreen* screenAt(const QPoint& position, const QWidget* window) {
     const QScreen* screen = QGuiApplication::screenAt(position);
-    if (!screen)
-        screen = window->screen();
-    return screen ? screen->availableGeometry() : QRect();
+    return screen ? screen : window->screen();
+}
+
+// The frame as the screen shows it: at a fractional scale the window system rounds it to
+// its own pixels, which can make it up to a pixel and a half of ours larger.
+QRect frameOnScreen(const QWidget* window, const QPoint& position, const QScreen& screen) {
+    const qreal ratio = screen.devicePixelRatio();
+    const int rounding = std::floor(ratio) == ratio ? 0 : 2;
+    return {position, window->frameGeometry().size() + QSize(rounding, rounding)};
 }
 
 void fit(QWidget* window, const QPoint& position) {
-    const QRect frame(position, window->frameGeometry().size());
-    const QRect available = availableAt(position, window);
-    if (available.isValid())
-        window->move(fittedPosition(frame, available));
+    if (const QScreen* screen = screenAt(position, window))
+        window->move(
+            fittedPosition(frameOnScreen(window, position, *screen), screen->availableGeometry()));
 }
 
 // Waits for the first frame the window manager gives the window, then fits the framed
@@ -44,10 +50,18 @@ public:
         if (watched == window_ && event->type() == QEvent::Move && window_->isVisible() &&
             window_->frameGeometry() != window_->geometry()) {
             window_->removeEventFilter(this);
-            const QRect available = availableAt(position_, window_);
-            if (available.isValid() && !available.contains(window_->frameGeometry()))
-                fit(window_, position_);
-            deleteLater();
+            // Moved from within the move that brought its frame, the window would be placed
+            // by a frame position that X11 has not settled yet: a pixel or two off.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    const QScreen* screen = screenAt(position_, window_);
+                    if (screen && !screen->availableGeometry().contains(frameOnScreen(
+                                      window_, window_->frameGeometry().topLeft(), *screen)))
+                        fit(window_, position_);
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
