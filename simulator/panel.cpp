@@ -173,7 +173,8 @@ void Simulator::StopRunning() {
 
 void Simulator::Stop() {
     StopRunning();
-    setStopped();
+    if (runState == RunState::Running)
+        setStopped();
 }
 
 void Simulator::Button10Click() {

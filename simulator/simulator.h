@@ -78,8 +78,8 @@ public:
     // step. The start/stop button is left as it is.
     void StopRunning();
     // The program stopped from outside the panel, when the listing changes under it: as
-    // StopRunning, and the start/stop button goes back to "Start", so that its next click
-    // starts the program again. Nothing is reset.
+    // StopRunning, and a running program's start/stop button goes back to "Start", so that
+    // its next click starts the program again. Nothing is reset.
     void Stop();
 
 private:

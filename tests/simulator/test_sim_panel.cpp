@@ -242,6 +242,10 @@ private slots:
                                                 << "Start/1/30"
                                                 << "0/25/on"
                                                 << "off off off" << true << 0;
+        QTest::newRow("edit before any start") << "edit"
+                                               << "start/1/25"
+                                               << "0/25/off"
+                                               << "off off off" << false << 0;
         QTest::newRow("start after an edit") << "start tick edit start"
                                              << "Stop/0/25"
                                              << "0/25/on"
