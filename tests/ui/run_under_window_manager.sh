@@ -17,8 +17,9 @@ export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" 
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
+status=0
 # shellcheck disable=SC2016 # expanded by the inner shell
-exec xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
     ready="$HOME/openbox-ready"
     openbox --startup "touch $ready" >/dev/null 2>&1 &
     wm=$!
@@ -37,4 +38,5 @@ exec xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
     kill "$wm" 2>/dev/null
     wait "$wm" 2>/dev/null || true
     exit "$status"
-' sh "$@"
+' sh "$@" || status=$?
+exit "$status"
