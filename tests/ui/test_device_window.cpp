@@ -335,7 +335,7 @@ private slots:
         } else {
             QTest::keyClicks(edit9, text);
         }
-        QVERIFY(edit9->text().startsWith("12"));
+        QCOMPARE(edit9->text(), text); // the field keeps what was pasted
         QTest::keyClick(edit9, Qt::Key_Return);
         QCOMPARE(int(Form2->machine().InputValue), 12);
         window->ui->Button64->click(); // marks the end of what was sent
