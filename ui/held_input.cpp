@@ -37,6 +37,8 @@ public:
 
 } // namespace
 
+// Delivers what waits, all but the user's input, which is dropped; the X11 and offscreen
+// event loops hold timers back on request.
 void dropInputGivenMeanwhile() {
     InputDrop drop;
     qApp->installEventFilter(&drop);
