@@ -12,10 +12,11 @@ deps:
 # The tests also cross-build the serial link for Windows and run it under Wine, and check
 # the Debian packages with the desktop's validators, lintian and hardening-check (devscripts),
 # and read veltrix-cli's waveform dumps with GTKWave's vcd2fst; a German locale shows system
-# messages staying English.
+# messages staying English; the windows' placement is checked under the openbox window manager
+# on a virtual X server.
 test-deps:
 	@scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine64 desktop-file-utils appstream lintian \
-		devscripts gtkwave locales
+		devscripts gtkwave locales xvfb xauth openbox
 	@scripts/generate-locales.sh de_DE.UTF-8
 
 build: deps

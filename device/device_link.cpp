@@ -141,9 +141,16 @@ void DeviceLink::Go() {
 }
 
 std::optional<std::uint8_t> DeviceLink::SendInputValue(const std::string& edit9Text) {
+    // A pasted value brings its line end along, and blanks around it are no part of it.
+    const char* const around = " \t\r\n";
+    const std::size_t first = edit9Text.find_first_not_of(around);
+    const std::string number =
+        first == std::string::npos
+            ? std::string()
+            : edit9Text.substr(first, edit9Text.find_last_not_of(around) - first + 1);
     std::int32_t value = 0;
     try {
-        value = ParseNumber(edit9Text);
+        value = ParseNumber(number);
     } catch (const ConversionError&) {
         return std::nullopt; // a broken hexadecimal number is ignored without a message
     }

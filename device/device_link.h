@@ -90,9 +90,9 @@ public:
     void TransferProgram(const TransferParameters& parameters);
     void Stop(); // "I"
     void Go();   // "J"
-    // Enter in Edit9: sends the number and returns its low 8 bits for InputValue, also when
-    // the write failed; empty, with nothing sent, when the text is a broken hexadecimal
-    // number.
+    // Enter in Edit9: sends the number, blanks and line ends around it ignored, and returns
+    // its low 8 bits for InputValue, also when the write failed; empty, with nothing sent,
+    // when the text is a broken hexadecimal number.
     std::optional<std::uint8_t> SendInputValue(const std::string& edit9Text);
     // Edit9 changed: a text ending in CR is mirrored into Edit8.
     void Edit9Change(const std::string& edit9Text);

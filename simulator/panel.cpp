@@ -171,6 +171,12 @@ void Simulator::StopRunning() {
     disarmStep();
 }
 
+void Simulator::Stop() {
+    StopRunning();
+    if (runState == RunState::Running)
+        setStopped();
+}
+
 void Simulator::Button10Click() {
     if (!stepArmed) {
         if (machine.InstructionCount == 0) {

@@ -77,6 +77,10 @@ public:
     // Stops all that could run the program on: the tick, a pending delay and an armed
     // step. The start/stop button is left as it is.
     void StopRunning();
+    // The program stopped from outside the panel, when the listing changes under it: as
+    // StopRunning, and a running program's start/stop button goes back to "Start", so that
+    // its next click starts the program again. Nothing is reset.
+    void Stop();
 
 private:
     enum class Fault { None, DivisionByZero };

@@ -6,6 +6,7 @@
 #include "device/serial_link.h"
 #include "form2.h"
 #include "program/command_table.h"
+#include "screen_fit.h"
 #include "ui_form1.h"
 #include "virtual_key.h"
 
@@ -114,7 +115,7 @@ TForm1::TForm1(std::unique_ptr<SerialLink::SerialPort> ownPort, SerialLink::Seri
     : QMainWindow(parent), ui(new Ui::TForm1), ownPort_(std::move(ownPort)),
       port_(port ? *port : *ownPort_) {
     ui->setupUi(this);
-    move(300, 159);
+    placeOnScreen(this, {300, 159});
     // The main menu has no entries; shown, it would be an empty bar over the client area.
     ui->MainMenu1->hide();
 
@@ -122,9 +123,12 @@ TForm1::TForm1(std::unique_ptr<SerialLink::SerialPort> ownPort, SerialLink::Seri
     edit8_ = std::make_unique<LineEditField>(ui->Edit8);
     operandFields_ = std::make_unique<OperandEdits>(*ui);
     editor_ = std::make_unique<veltrix::Editor>(*listing_);
+    // A simulation left running behind the hidden window would move the selection, which
+    // is the insertion point, under the pupil's edits, and could raise its error box out of
+    // context: whatever hides the window stops it too.
     editor_->closeSimulator = [this] {
         if (simulatorWindow_)
-            simulatorWindow_->hide();
+            simulatorWindow_->HideAndStop();
     };
     setUpDevice();
 

@@ -6,6 +6,7 @@
 
 #include "device/device_link.h"
 #include "form2.h"
+#include "held_input.h"
 #include "ui_form1.h"
 
 #include "device/serial_link.h"
@@ -46,6 +47,12 @@ struct OpenOutcomeShown {
     Ui::TForm1* ui;
     const SerialLink::SerialPort& port;
     ~OpenOutcomeShown() { showOpenOutcome(ui, port); }
+};
+
+// Clicks and keys given while a transfer holds the window are dropped once it lets go, also
+// when it ends in an error: one click, one transfer.
+struct InputDroppedAtEnd {
+    ~InputDroppedAtEnd() { dropInputGivenMeanwhile(); }
 };
 
 } // namespace
@@ -89,11 +96,13 @@ void TForm1::ComboBox2Change() {
 }
 
 void TForm1::Button62Click() {
+    const InputDroppedAtEnd dropped;
     const OpenOutcomeShown shown{ui, port()};
     device().TransferProgram(veltrix::RunParameters);
 }
 
 void TForm1::Button63Click() {
+    const InputDroppedAtEnd dropped;
     const OpenOutcomeShown shown{ui, port()};
     device().TransferProgram(veltrix::EepromParameters);
 }
@@ -111,6 +120,7 @@ void TForm1::Button65Click() {
 void TForm1::Edit9KeyDown(int key) {
     if (key != veltrix::VK_RETURN)
         return;
+    const InputDroppedAtEnd dropped;
     const auto value = device().SendInputValue(ui->Edit9->text().toStdString());
     showWriteFailure(ui, port());
     if (value && simulatorWindow_)
@@ -122,5 +132,11 @@ void TForm1::Edit9Change() {
 }
 
 void TForm1::Timer1Timer() {
+    if (device().FlushPending == 1) {
+        // The flush after a transfer holds the window for another second.
+        const InputDroppedAtEnd dropped;
+        device().Timer1Timer();
+        return;
+    }
     device().Timer1Timer();
 }

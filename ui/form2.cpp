@@ -3,6 +3,7 @@
 #include "app_errors.h"
 #include "button_looks.h"
 #include "dialogs.h"
+#include "screen_fit.h"
 #include "simulator/loader.h"
 #include "ui_form2.h"
 
@@ -21,7 +22,7 @@ using veltrix::SimTimer;
 TForm2::TForm2(veltrix::Listing& listing, veltrix::TextField& edit8, QWidget* parent)
     : QWidget(parent), ui(new Ui::TForm2), listing_(listing), edit8_(edit8) {
     ui->setupUi(this);
-    move(518, 279);
+    placeOnScreen(this, {518, 279});
 
     // The layout's captions are sized for a window font 11 pixels high.
     QFont windowFont = font();
@@ -235,5 +236,5 @@ void TForm2::ShowProgram() {
 
 void TForm2::HideAndStop() {
     hide();
-    simulator_.StopRunning();
+    simulator_.Stop();
 }

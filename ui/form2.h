@@ -33,7 +33,8 @@ public:
 
     // "simulate": brings the window up and loads the listing into the machine.
     void ShowProgram();
-    // Hidden, with nothing left that could run the program on.
+    // Hidden, with nothing left that could run the program on; its start/stop button
+    // reads "Start" again.
     void HideAndStop();
 
     QTimer* Timer1 = nullptr; // the instruction tick, 100 ms

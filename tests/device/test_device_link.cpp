@@ -228,6 +228,12 @@ private slots:
         QTest::newRow("abc is 0") << std::string("abc") << std::string("0\r") << 0;
         QTest::newRow("0b101") << std::string("0b101") << std::string("5\r") << 5;
         QTest::newRow("broken hex: nothing") << std::string("0xGH") << std::string() << -1;
+        // Pasted values: blanks and line ends around the number are no part of it.
+        QTest::newRow("trailing blank") << std::string("12 ") << std::string("12\r") << 12;
+        QTest::newRow("CR LF") << std::string("12\r\n") << std::string("12\r") << 12;
+        QTest::newRow("around hex") << std::string(" \t0x1F\n") << std::string("31\r") << 31;
+        QTest::newRow("blank inside is 0") << std::string("1 2") << std::string("0\r") << 0;
+        QTest::newRow("broken hex, LF") << std::string("0xGH\n") << std::string() << -1;
     }
     void inputValue() {
         QFETCH(std::string, text);

@@ -232,6 +232,24 @@ private slots:
                                                     << "Start/1/30"
                                                     << "0/25/on"
                                                     << "off off off" << false << 0;
+        // An edit of the listing stops the program, a pending delay and an armed step with it;
+        // the next click on the start/stop button starts it again.
+        QTest::newRow("edit while delaying") << "start tick edit"
+                                             << "Start/1/30"
+                                             << "0/25/on"
+                                             << "off off off" << false << 1;
+        QTest::newRow("edit with a step armed") << "start step edit"
+                                                << "Start/1/30"
+                                                << "0/25/on"
+                                                << "off off off" << true << 0;
+        QTest::newRow("edit before any start") << "edit"
+                                               << "start/1/25"
+                                               << "0/25/off"
+                                               << "off off off" << false << 0;
+        QTest::newRow("start after an edit") << "start tick edit start"
+                                             << "Stop/0/25"
+                                             << "0/25/on"
+                                             << "on off off" << false << 0;
     }
     void runStates() {
         QFETCH(QString, actions);
@@ -251,6 +269,8 @@ private slots:
                 rig.sim.Timer1Timer();
             else if (action == "timer2")
                 rig.sim.Timer2Timer();
+            else if (action == "edit")
+                rig.sim.Stop();
             else
                 QFAIL(qPrintable("unknown action " + action));
         }

@@ -14,11 +14,15 @@
 #include "form2.h"
 #include "ui_form1.h"
 
+#include <QClipboard>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -378,6 +382,96 @@ private slots:
         window->ui->Button64->click();
         QVERIFY(port->board.waitForBytes(5, 2s));
         QCOMPARE(port->board.received(), std::string("300\rI"));
+    }
+
+    // A pasted value brings its line end along; typed or pasted, blanks and line ends around
+    // the number are no part of it.
+    void inputValueAroundBlanksAndLineEnds_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("pasted");
+        QTest::newRow("typed with a blank") << "12 " << false;
+        QTest::newRow("pasted with CR LF") << "12\r\n" << true;
+    }
+    void inputValueAroundBlanksAndLineEnds() {
+        QFETCH(QString, text);
+        QFETCH(bool, pasted);
+        writeFile(settingsPath(), "COM4:\r\nNano\r\n");
+        auto window = newWindow();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QLineEdit* edit9 = window->ui->Edit9;
+        edit9->setFocus();
+        edit9->clear();
+        Form2->machine().InputValue = 0;
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(edit9, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(edit9, text);
+        }
+        QCOMPARE(edit9->text(), text); // the field keeps what was pasted
+        QTest::keyClick(edit9, Qt::Key_Return);
+        QCOMPARE(int(Form2->machine().InputValue), 12);
+        window->ui->Button64->click(); // marks the end of what was sent
+        QVERIFY(port->board.waitForBytes(4, 2s));
+        QCOMPARE(port->board.received(), std::string("12\rI"));
+    }
+
+    // A double-click on Run or EEPROM: the second click arrives 80 ms after the first, while
+    // the transfer holds the window, and is dropped rather than sending the program again.
+    // A click after the transfer has ended sends it again.
+    void oneClickOneTransfer_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("Run") << "Button62"
+                             << "p";
+        QTest::newRow("EEPROM") << "Button63"
+                                << "e";
+    }
+    void oneClickOneTransfer() {
+        QFETCH(QString, button);
+        QFETCH(QString, letter);
+        writeFile(settingsPath(), "COM4:\r\nNano\r\n");
+        auto window = newWindow();
+        const int words = 40;
+        std::string transfer = letter.toStdString() + std::to_string(words) + "\r";
+        for (int i = 0; i < words; ++i) {
+            window->listing().insertLine(1, "0x4A00  Nop");
+            transfer += "18944\r";
+        }
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto* target = window->findChild<QPushButton*>(button);
+        const QPoint centre = target->rect().center();
+        const QPoint global = target->mapToGlobal(centre);
+        QMouseEvent* const second[] = {
+            new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier),
+            new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier)};
+
+        // The window's own thread is held by the transfer; the second click comes from outside,
+        // as the window system's would.
+        std::atomic<std::chrono::steady_clock::time_point> postedAt{};
+        std::thread doubleClick([&] {
+            std::this_thread::sleep_for(80ms);
+            postedAt = std::chrono::steady_clock::now();
+            for (QMouseEvent* event : second)
+                QCoreApplication::postEvent(target, event);
+        });
+        QTest::mouseClick(target, Qt::LeftButton, {}, centre);
+        const auto transferEnded = std::chrono::steady_clock::now();
+        doubleClick.join();
+        QVERIFY2(postedAt.load() < transferEnded, "the second click came after the transfer");
+        QVERIFY(port->board.waitForBytes(transfer.size(), 3s));
+        QTest::qWait(500); // a replayed click would send again meanwhile
+        QCOMPARE(port->board.received(), transfer);
+
+        QTest::qWait(80);
+        QTest::mouseClick(target, Qt::LeftButton, {}, centre);
+        QVERIFY(port->board.waitForBytes(2 * transfer.size(), 3s));
+        QCOMPARE(port->board.received(), transfer + transfer);
     }
 
     void edit9EndingInCrIsMirrored() {

@@ -6,6 +6,7 @@
 #include "form1.h"
 #include "form2.h"
 #include "program/program_line.h"
+#include "screen_fit.h"
 #include "ui_form1.h"
 #include "virtual_key.h"
 
@@ -213,6 +214,35 @@ private slots:
         const QStringList lines = QString::fromUtf8(entry.readAll()).split('\n');
         QVERIFY(lines.contains("StartupWMClass=" + QCoreApplication::applicationName()));
         QCOMPARE(QCoreApplication::applicationName(), QString("veltrix"));
+    }
+
+    // A window keeps its place when it fits there, is moved just enough when it does not,
+    // and starts where the screen starts along a side it is too large for. The frame
+    // (722 x 510 and a title bar at 150 % on a 1280 x 1024 screen: 853 x 683) is at 300, 159.
+    void windowFitsOnTheScreen_data() {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("position");
+        const QRect screen(0, 0, 853, 683);
+        QTest::newRow("fits where it is")
+            << QRect(300, 159, 500, 400) << screen << QPoint(300, 159);
+        QTest::newRow("150 %: left and up")
+            << QRect(300, 159, 724, 526) << screen << QPoint(129, 157);
+        QTest::newRow("exactly the screen") << QRect(300, 159, 853, 683) << screen << QPoint(0, 0);
+        QTest::newRow("200 %: wider and taller")
+            << QRect(300, 159, 724, 526) << QRect(0, 0, 640, 512) << QPoint(0, 0);
+        QTest::newRow("too wide only") << QRect(300, 159, 900, 300) << screen << QPoint(0, 159);
+        QTest::newRow("left of the screen") << QRect(-50, -20, 100, 100) << screen << QPoint(0, 0);
+        QTest::newRow("panel on top, second screen")
+            << QRect(300, 159, 724, 526) << QRect(1280, 30, 853, 653) << QPoint(1280, 157);
+        QTest::newRow("second screen, fits")
+            << QRect(1500, 100, 400, 300) << QRect(1280, 30, 853, 653) << QPoint(1500, 100);
+    }
+    void windowFitsOnTheScreen() {
+        QFETCH(QRect, frame);
+        QFETCH(QRect, available);
+        QFETCH(QPoint, position);
+        QCOMPARE(fittedPosition(frame, available), position);
     }
 
     // Every button against the logic with the same field texts: a wrong Tag or a button

@@ -31,6 +31,15 @@ QColor background(const QWidget* w) {
     return w->palette().color(QPalette::Window);
 }
 
+QStringList items(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+const QString NopLine = QStringLiteral("0x4A00  Nop");
+
 } // namespace
 
 class TestSimulatorWindow : public QObject {
@@ -51,6 +60,12 @@ class TestSimulatorWindow : public QObject {
         form1 = std::make_unique<TForm1>();
         form2 = std::make_unique<TForm2>(form1->listing(), form1->edit8());
         form1->setSimulatorWindow(form2.get());
+    }
+    // ... with the main window shown.
+    bool startUpShown() {
+        startUp();
+        form1->show();
+        return QTest::qWaitForWindowExposed(form1.get());
     }
 
 private slots:
@@ -314,9 +329,7 @@ private slots:
     }
     void openStopsTheSimulatorCompletely() {
         QFETCH(bool, armStep);
-        startUp();
-        form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
+        QVERIFY(startUpShown());
         Dialogs::hooks().openFile = [](QWidget*, const QString&) { return QString(); };
         messages.clear(); // whatever the start-up said about the serial port
         Ui::TForm1& main = *form1->ui;
@@ -344,6 +357,105 @@ private slots:
         QCOMPARE(int(form2->machine().RegA), 0);
         QCOMPARE(sim.Button10->property("Tag").toInt(), 0);
         QVERIFY(messages.isEmpty());
+    }
+
+    // A loop runs, the pupil picks a line and edits: the simulation stops with its window, so
+    // the selection, which is where the next line goes, and Edit8 stay as they were.
+    void editStopsTheSimulation_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("command button") << "Nop";
+        QTest::newRow("Delete") << "Delete";
+        QTest::newRow("New") << "New";
+        QTest::newRow("arrow key") << "Down";
+    }
+    void editStopsTheSimulation() {
+        QFETCH(QString, edit);
+        QVERIFY(startUpShown());
+        Ui::TForm1& main = *form1->ui;
+        QListWidget* list = main.ListBox1;
+        // Label L, A = A + 1, Print A, Goto L
+        for (QPushButton* b : {main.Button17, main.Button25, main.Button51, main.Button18})
+            QTest::mouseClick(b, Qt::LeftButton);
+        QStringList program = items(list);
+        QTest::mouseClick(main.Button66, Qt::LeftButton); // "simulate"
+        QVERIFY(QTest::qWaitForWindowExposed(form2.get()));
+        messages.clear(); // whatever the start-up said about the serial port
+        QTest::mouseClick(form2->ui->Button9, Qt::LeftButton); // "start"
+        QTRY_VERIFY(form2->machine().RegA >= 2);               // it loops and prints
+
+        const int row = 2; // "A = A + 1"
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
+        QCOMPARE(list->currentRow(), row);
+        int selected = row;
+        if (edit == "Nop") {
+            QTest::mouseClick(main.Button57, Qt::LeftButton);
+            program.insert(row, NopLine);
+            ++selected;
+        } else if (edit == "Delete") {
+            QTest::keyClick(list, Qt::Key_Delete);
+            program.removeAt(row);
+        } else if (edit == "New") {
+            QTest::mouseClick(main.Button61, Qt::LeftButton);
+            program = QStringList{program.first(), program.last()};
+            selected = 1;
+        } else {
+            QTest::keyClick(list, Qt::Key_Down);
+            ++selected;
+        }
+        QVERIFY(form2->isHidden());
+        QCOMPARE(list->currentRow(), selected);
+        const QString shown = main.Edit8->text();
+
+        QTest::qWait(600); // six ticks, had it gone on
+        QCOMPARE(list->currentRow(), selected);
+        QCOMPARE(main.Edit8->text(), shown);
+        for (QTimer* t : {form2->Timer1, form2->Timer2, form2->Timer3})
+            QVERIFY(!t->isActive());
+        QTest::mouseClick(main.Button57, Qt::LeftButton); // the next line goes there too
+        program.insert(selected, NopLine);
+        QCOMPARE(items(list), program);
+        QCOMPARE(list->currentRow(), selected + 1);
+        QVERIFY(messages.isEmpty());
+
+        // "simulate" and "start" run it again.
+        QTest::mouseClick(main.Button66, Qt::LeftButton);
+        QVERIFY(form2->isVisible());
+        QCOMPARE(form2->ui->Button9->text(), QString("Start"));
+        QTest::mouseClick(form2->ui->Button9, Qt::LeftButton);
+        QCOMPARE(form2->ui->Button9->text(), QString("Stop"));
+        QVERIFY(form2->Timer1->isActive());
+    }
+
+    // A division by zero ahead, while ticking or after a delay: an edit hides and stops the
+    // simulation, and no error box comes from it afterwards.
+    void noProgramErrorFromAHiddenSimulation_data() {
+        QTest::addColumn<bool>("delayFirst");
+        QTest::newRow("ticking") << false;
+        QTest::newRow("delay pending") << true;
+    }
+    void noProgramErrorFromAHiddenSimulation() {
+        QFETCH(bool, delayFirst);
+        QVERIFY(startUpShown());
+        Ui::TForm1& main = *form1->ui;
+        if (delayFirst) {
+            main.Edit4->setText("1");
+            QTest::mouseClick(main.Button15, Qt::LeftButton); // "Delay s = " 1
+        } else {
+            QTest::mouseClick(main.Button57, Qt::LeftButton); // "Nop"
+            QTest::mouseClick(main.Button57, Qt::LeftButton);
+        }
+        QTest::mouseClick(main.Button30, Qt::LeftButton); // "A = A / B", B being 0
+        QTest::mouseClick(main.Button66, Qt::LeftButton); // "simulate"
+        QVERIFY(QTest::qWaitForWindowExposed(form2.get()));
+        messages.clear();
+        QTest::mouseClick(form2->ui->Button9, Qt::LeftButton); // "start"
+        if (delayFirst)
+            QTRY_VERIFY(form2->Timer2->isActive());
+        QTest::mouseClick(main.Button57, Qt::LeftButton); // an edit
+        QTest::qWait(1500);                               // past the delay and the division
+        QVERIFY(messages.isEmpty());
+        QVERIFY(form2->isHidden());
     }
 
     // The road of one program: "A = " 5 and "End" composed with the main window's buttons,
