@@ -47,12 +47,26 @@ QString realSaveDialog(QWidget* parent, const QString& presetFileName) {
     }
 }
 
+QMessageBox::StandardButton realQuestion(QWidget* parent, const QString& text,
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton defaultButton) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Veltrix"), text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    const QMessageBox::StandardButton escape =
+        buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::No;
+    box.setEscapeButton(escape);
+    const int chosen = box.exec();
+    return buttons.testFlag(QMessageBox::StandardButton(chosen))
+               ? QMessageBox::StandardButton(chosen)
+               : escape;
+}
+
 Hooks realHooks() {
     return {realMessage,
             [](QWidget* parent, const QString& preset) {
                 return realFileDialog(parent, preset, QFileDialog::AcceptOpen);
             },
-            realSaveDialog};
+            realSaveDialog, realQuestion};
 }
 
 } // namespace
@@ -81,6 +95,27 @@ QString getOpenFileName(QWidget* parent, const QString& presetFileName) {
 QString getSaveFileName(QWidget* parent, const QString& presetFileName) {
     return hooks().saveFile ? hooks().saveFile(parent, presetFileName)
                             : realHooks().saveFile(parent, presetFileName);
+}
+
+namespace {
+
+QMessageBox::StandardButton ask(QWidget* parent, const QString& text,
+                                QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton defaultButton) {
+    return hooks().question ? hooks().question(parent, text, buttons, defaultButton)
+                            : realQuestion(parent, text, buttons, defaultButton);
+}
+
+} // namespace
+
+QMessageBox::StandardButton askToSave(QWidget* parent, const QString& text) {
+    return ask(parent, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+               QMessageBox::Save);
+}
+
+bool askYesNo(QWidget* parent, const QString& text) {
+    return ask(parent, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+           QMessageBox::Yes;
 }
 
 } // namespace Dialogs
