@@ -26,6 +26,7 @@ const NamedTarget Targets[] = {
     {"program", veltrix::fuzz::program},
     {"editing", veltrix::fuzz::editing},
     {"receive", veltrix::fuzz::receive},
+    {"recovery", veltrix::fuzz::recovery},
 };
 
 } // namespace
