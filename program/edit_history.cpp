@@ -140,12 +140,12 @@ void EditHistory::begin(const EditorState& before) {
     open_->savedBefore = saved_;
 }
 
-void EditHistory::end(const EditorState& after) {
+bool EditHistory::end(const EditorState& after) {
     if (depth_ == 0 || --depth_ > 0)
-        return;
+        return false;
     std::unique_ptr<Step> step = std::move(open_);
     if (step->changes.empty())
-        return;
+        return false;
     step->after = after;
     step->savedAfter = saved_;
     while (steps_.size() > done_) {
@@ -156,6 +156,7 @@ void EditHistory::end(const EditorState& after) {
     steps_.push_back(std::move(step));
     done_ = steps_.size();
     trim();
+    return true;
 }
 
 void EditHistory::trim() {

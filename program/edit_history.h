@@ -61,7 +61,8 @@ public:
     // the outer one.
     void begin(const EditorState& before);
     // Closes the step. A step that changed no line is dropped; a kept one ends the redo.
-    void end(const EditorState& after);
+    // True when the outermost step was kept.
+    bool end(const EditorState& after);
 
     // What Undo and Redo give back besides the lines.
     struct Restored {

@@ -127,8 +127,9 @@ private:
     // Undo or Redo: `step` plays the lines back and gives the state to restore.
     void restoreStep(bool possible,
                      const std::function<std::optional<veltrix::EditHistory::Restored>()>& step);
-    // After every change of the program: the modified mark and the recovery file follow.
-    void programChanged();
+    // After every edit, Save and Undo: the modified mark and the recovery file follow;
+    // `listingChanged` says whether the lines changed (the time of the last change).
+    void programChanged(bool listingChanged);
     void writeRecovery();
     bool offerRecovery(veltrix::RecoveryState state);
     // Save's dialog and the write; false when the dialog was cancelled.

@@ -51,12 +51,10 @@ void TForm1::recordStep(const std::function<void()>& edit) {
         edit();
     } catch (...) {
         // What the edit did before it failed is a step too: it can be undone.
-        history_->end(editorState());
-        programChanged();
+        programChanged(history_->end(editorState()));
         throw;
     }
-    history_->end(editorState());
-    programChanged();
+    programChanged(history_->end(editorState()));
 }
 
 void TForm1::undo() {
@@ -77,7 +75,7 @@ void TForm1::restoreStep(
     const auto restored = step();
     veltrix::restoreEditorState(editor(), operandFields(), *restored);
     CurrentFileName = QString::fromStdString(restored->state.fileName);
-    programChanged();
+    programChanged(true);
 }
 
 bool TForm1::isProgramChanged() const {
@@ -98,10 +96,10 @@ bool TForm1::confirmDiscard() {
     }
 }
 
-void TForm1::programChanged() {
+void TForm1::programChanged(bool listingChanged) {
     const bool changed = isProgramChanged();
     setWindowModified(changed);
-    if (changed)
+    if (listingChanged)
         lastChangeAt_ = QDateTime::currentSecsSinceEpoch();
     if (!recovery_)
         return;
@@ -148,7 +146,7 @@ void TForm1::startRecovery(const QString& folder) {
         }
         RecoveryFiles::discard(std::move(orphan));
     }
-    programChanged();
+    programChanged(false);
 }
 
 bool TForm1::offerRecovery(veltrix::RecoveryState state) {
@@ -162,9 +160,7 @@ bool TForm1::offerRecovery(veltrix::RecoveryState state) {
     const QString text =
         QStringLiteral("Veltrix was not closed properly, and a program had not been saved%1:\n"
                        "%2 lines, last changed %3.\n\nDo you want to restore it?")
-            .arg(name)
-            .arg(programLines)
-            .arg(when);
+            .arg(name, QString::number(programLines), when); // one pass: a name may hold "%2"
     if (!Dialogs::askYesNo(this, text))
         return false;
     guarded([&] {
@@ -178,5 +174,7 @@ bool TForm1::offerRecovery(veltrix::RecoveryState state) {
             editor().LabelKorrektur();
         });
     });
+    // Restoring is not a change of the user's: a second crash offers the same time.
+    lastChangeAt_ = state.changedAt;
     return true;
 }

@@ -48,7 +48,7 @@ bool TForm1::saveProgram() {
     CurrentFileName = path;
     veltrix::SaveProgram(listing(), path.toStdString());
     history_->markSaved();
-    programChanged();
+    programChanged(false);
     return true;
 }
 
