@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace Dialogs {
 namespace {
@@ -52,13 +53,13 @@ QMessageBox::StandardButton realQuestion(QWidget* parent, const QString& text,
                                          QMessageBox::StandardButton defaultButton) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Veltrix"), text, buttons, parent);
     box.setDefaultButton(defaultButton);
-    const QMessageBox::StandardButton escape =
-        buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::No;
-    box.setEscapeButton(escape);
-    const int chosen = box.exec();
-    return buttons.testFlag(QMessageBox::StandardButton(chosen))
-               ? QMessageBox::StandardButton(chosen)
-               : escape;
+    // Escape and closing the box are no answer: without a Cancel of its own the box gets a
+    // hidden one, or Qt would take them for No.
+    if (!buttons.testFlag(QMessageBox::Cancel))
+        box.addButton(QMessageBox::Cancel)->hide();
+    box.setEscapeButton(QMessageBox::Cancel);
+    const auto chosen = QMessageBox::StandardButton(box.exec());
+    return (buttons | QMessageBox::Cancel).testFlag(chosen) ? chosen : QMessageBox::Cancel;
 }
 
 Hooks realHooks() {
@@ -97,25 +98,16 @@ QString getSaveFileName(QWidget* parent, const QString& presetFileName) {
                             : realHooks().saveFile(parent, presetFileName);
 }
 
-namespace {
-
-QMessageBox::StandardButton ask(QWidget* parent, const QString& text,
-                                QMessageBox::StandardButtons buttons,
-                                QMessageBox::StandardButton defaultButton) {
+QMessageBox::StandardButton question(QWidget* parent, const QString& text,
+                                     QMessageBox::StandardButtons buttons,
+                                     QMessageBox::StandardButton defaultButton) {
     return hooks().question ? hooks().question(parent, text, buttons, defaultButton)
                             : realQuestion(parent, text, buttons, defaultButton);
 }
 
-} // namespace
-
 QMessageBox::StandardButton askToSave(QWidget* parent, const QString& text) {
-    return ask(parent, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-               QMessageBox::Save);
-}
-
-bool askYesNo(QWidget* parent, const QString& text) {
-    return ask(parent, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
-           QMessageBox::Yes;
+    return question(parent, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                    QMessageBox::Save);
 }
 
 } // namespace Dialogs

@@ -18,7 +18,7 @@ struct Hooks {
     std::function<QString(QWidget* parent, const QString& presetFileName)> openFile;
     std::function<QString(QWidget* parent, const QString& presetFileName)> saveFile;
     // A question box with these buttons; returns the button chosen. Escape and closing the
-    // box choose Cancel, or No where there is no Cancel.
+    // box answer Cancel, also where Cancel is not among the buttons: "not now".
     std::function<QMessageBox::StandardButton(QWidget* parent, const QString& text,
                                               QMessageBox::StandardButtons buttons,
                                               QMessageBox::StandardButton defaultButton)>
@@ -32,9 +32,10 @@ void resetHooks();
 void showMessage(QWidget* parent, const QString& text);
 QString getOpenFileName(QWidget* parent, const QString& presetFileName);
 QString getSaveFileName(QWidget* parent, const QString& presetFileName);
+QMessageBox::StandardButton question(QWidget* parent, const QString& text,
+                                     QMessageBox::StandardButtons buttons,
+                                     QMessageBox::StandardButton defaultButton);
 // Save, Discard or Cancel, Save the default.
 QMessageBox::StandardButton askToSave(QWidget* parent, const QString& text);
-// Yes or No, Yes the default.
-bool askYesNo(QWidget* parent, const QString& text);
 
 } // namespace Dialogs

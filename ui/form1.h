@@ -12,6 +12,7 @@
 #include "program/text_field.h"
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 
 #include <functional>
@@ -131,7 +132,8 @@ private:
     // `listingChanged` says whether the lines changed (the time of the last change).
     void programChanged(bool listingChanged);
     void writeRecovery();
-    bool offerRecovery(veltrix::RecoveryState state);
+    // Yes: restored; No: to be forgotten; Cancel: no answer, offered again next time.
+    QMessageBox::StandardButton offerRecovery(veltrix::RecoveryState state);
     // Save's dialog and the write; false when the dialog was cancelled.
     bool saveProgram();
 

@@ -136,20 +136,22 @@ void TForm1::startRecovery(const QString& folder) {
     recovery_ = std::make_unique<RecoveryFiles>(
         folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                          : folder);
-    // Offered one after another, newest first, until one is restored; the others stay
-    // for the next start.
+    // Offered one after another, newest first, until one is restored or the question is
+    // closed without an answer; the others stay for the next start. Only No forgets one.
     std::vector<RecoveryFiles::Orphan> orphans = recovery_->orphans();
     for (RecoveryFiles::Orphan& orphan : orphans) {
-        if (offerRecovery(orphan.state)) {
+        const QMessageBox::StandardButton answer = offerRecovery(orphan.state);
+        if (answer == QMessageBox::Yes)
             recovery_->adopt(std::move(orphan));
+        else if (answer == QMessageBox::No)
+            RecoveryFiles::discard(std::move(orphan));
+        if (answer != QMessageBox::No)
             break;
-        }
-        RecoveryFiles::discard(std::move(orphan));
     }
     programChanged(false);
 }
 
-bool TForm1::offerRecovery(veltrix::RecoveryState state) {
+QMessageBox::StandardButton TForm1::offerRecovery(veltrix::RecoveryState state) {
     const veltrix::VectorListing shown(state.lines, state.selected);
     const auto programLines = veltrix::programLinesToSave(shown).size();
     const QString when =
@@ -161,8 +163,10 @@ bool TForm1::offerRecovery(veltrix::RecoveryState state) {
         QStringLiteral("Veltrix was not closed properly, and a program had not been saved%1:\n"
                        "%2 lines, last changed %3.\n\nDo you want to restore it?")
             .arg(name, QString::number(programLines), when); // one pass: a name may hold "%2"
-    if (!Dialogs::askYesNo(this, text))
-        return false;
+    const QMessageBox::StandardButton answer =
+        Dialogs::question(this, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes)
+        return answer;
     guarded([&] {
         recordStep([&] {
             // Restored, it has never been saved: it stays changed until it is.
@@ -176,5 +180,5 @@ bool TForm1::offerRecovery(veltrix::RecoveryState state) {
     });
     // Restoring is not a change of the user's: a second crash offers the same time.
     lastChangeAt_ = state.changedAt;
-    return true;
+    return answer;
 }

@@ -5,7 +5,8 @@
 //                                "Goto L"; when the recovery file holds the listing it
 //                                prints "line: " and each listing line, then "ready", and
 //                                runs until it is killed.
-//   recovery_driver start yes|no answers the offer of a left-over program; prints
+//   recovery_driver start yes|no|later  answers the offer of a left-over program (later:
+//                                closes the question without an answer); prints
 //                                "question: " and each question asked (line ends as \n),
 //                                "line: " and each listing line, "modified: " 0 or 1 and
 //                                "file: " and the file name, and ends.
@@ -65,7 +66,10 @@ int main(int argc, char* argv[]) {
     Dialogs::hooks().question = [&](QWidget*, const QString& text, QMessageBox::StandardButtons,
                                     QMessageBox::StandardButton) {
         print("question", text);
-        return args.value(2) == "yes" ? QMessageBox::Yes : QMessageBox::No;
+        const QString answer = args.value(2);
+        return answer == "yes"  ? QMessageBox::Yes
+               : answer == "no" ? QMessageBox::No
+                                : QMessageBox::Cancel;
     };
     Dialogs::hooks().openFile = [&](QWidget*, const QString&) { return args.value(2); };
     Dialogs::hooks().message = [](QWidget*, const QString& text) { print("message", text); };

@@ -262,6 +262,28 @@ private slots:
                  saved ? (QStringList{Start, End}) : (QStringList{Start, "0x4A00  Nop", End}));
     }
 
+    // The offer of a recovered program: Escape, or a box closed by other means, is no
+    // answer (Cancel), so that nothing is forgotten without a No.
+    void aYesNoBoxClosedWithoutAnAnswerIsCancel() {
+        Dialogs::hooks().question = nullptr;
+        QTimer driver;
+        QString defaultButton;
+        connect(&driver, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || !defaultButton.isEmpty())
+                return;
+            defaultButton = box->defaultButton()->text();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        driver.start(20);
+        QCOMPARE(Dialogs::question(window.get(), "Restore it?", QMessageBox::Yes | QMessageBox::No,
+                                   QMessageBox::Yes),
+                 QMessageBox::Cancel);
+        QCOMPARE(defaultButton, QMessageBox(QMessageBox::NoIcon, "", "", QMessageBox::Yes)
+                                    .button(QMessageBox::Yes)
+                                    ->text());
+    }
+
     // Nothing asks when there is nothing to lose.
     void noQuestionWhenUnchanged_data() {
         QTest::addColumn<QString>("before");

@@ -102,12 +102,13 @@ private slots:
     void cleanup() { killAll(); }
 
     void killedProgramIsOfferedAtTheNextStart_data() {
-        QTest::addColumn<bool>("restore");
-        QTest::newRow("restored") << true;
-        QTest::newRow("declined") << false;
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("restored") << "yes";
+        QTest::newRow("declined") << "no";
+        QTest::newRow("closed without an answer") << "later";
     }
     void killedProgramIsOfferedAtTheNextStart() {
-        QFETCH(bool, restore);
+        QFETCH(QString, answer);
         const QString file = dir->filePath("blink.vtrx");
         writeBytes(file, ExampleBytes);
         const QStringList lines = startEditing(file);
@@ -115,12 +116,17 @@ private slots:
         QCOMPARE(recoveryFiles().size(), 1);
         killAll();
 
-        const Run run = start(restore ? "yes" : "no");
+        const Run run = start(answer);
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.questions.size(), 1);
         QVERIFY2(run.questions[0].contains("8 lines") && run.questions[0].contains(file),
                  qPrintable(run.questions[0]));
-        if (restore) {
+        if (answer == "later") {
+            QCOMPARE(run.lines, (QStringList{"        <<<", "        >>>"}));
+            QCOMPARE(recoveryFiles().size(), 1);
+            // Offered again at the next start, as it was.
+            QCOMPARE(start("yes").lines, lines);
+        } else if (answer == "yes") {
             QCOMPARE(run.lines, lines);
             QCOMPARE(run.modified, QString("1"));
             QCOMPARE(run.file, file);
