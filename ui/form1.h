@@ -125,9 +125,8 @@ private:
     // Runs `edit` as one step of the undo history.
     void recordStep(const std::function<void()>& edit);
     veltrix::EditorState editorState();
-    // Undo or Redo: `step` plays the lines back and gives the state to restore.
-    void restoreStep(bool possible,
-                     const std::function<std::optional<veltrix::EditHistory::Restored>()>& step);
+    // After Undo or Redo has played the lines back: the rest of the state.
+    void restoreStep(const veltrix::EditHistory::Restored& restored);
     // After every edit, Save and Undo: the modified mark and the recovery file follow;
     // `listingChanged` says whether the lines changed (the time of the last change).
     void programChanged(bool listingChanged);

@@ -58,23 +58,21 @@ void TForm1::recordStep(const std::function<void()>& edit) {
 }
 
 void TForm1::undo() {
-    restoreStep(history_->canUndo(), [this] { return history_->undo(); });
+    if (history_->canUndo())
+        restoreStep(*history_->undo());
 }
 
 void TForm1::redo() {
-    restoreStep(history_->canRedo(), [this] { return history_->redo(); });
+    if (history_->canRedo())
+        restoreStep(*history_->redo());
 }
 
-void TForm1::restoreStep(
-    bool possible, const std::function<std::optional<veltrix::EditHistory::Restored>()>& step) {
-    if (!possible)
-        return;
+void TForm1::restoreStep(const veltrix::EditHistory::Restored& restored) {
     // Undo and Redo are edits of the listing like any other.
     if (editor().closeSimulator)
         editor().closeSimulator();
-    const auto restored = step();
-    veltrix::restoreEditorState(editor(), operandFields(), *restored);
-    CurrentFileName = QString::fromStdString(restored->state.fileName);
+    veltrix::restoreEditorState(editor(), operandFields(), restored);
+    CurrentFileName = QString::fromStdString(restored.state.fileName);
     programChanged(true);
 }
 
