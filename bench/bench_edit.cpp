@@ -96,28 +96,21 @@ int main(int argc, char** argv) {
     form1->LabelKorrektur();
     form1->ui->Edit5->setText(QString::fromStdString(GotoLabel));
     QApplication::processEvents();
-    const std::vector<double> window = measure(
-        form1->listing(),
-        [&] {
-            form1->ui->Button18->click();
-            QApplication::processEvents();
-        },
-        [&] { form1->ListBox1KeyDown(veltrix::Editor::VK_DELETE); });
+    const auto press = [&] {
+        form1->ui->Button18->click();
+        QApplication::processEvents();
+    };
+    const auto deleteIt = [&] { form1->ListBox1KeyDown(veltrix::Editor::VK_DELETE); };
+    const std::vector<double> window = measure(form1->listing(), press, deleteIt);
     // Again with the undo history holding at least 1,000 steps, each press adding one more.
     while (form1->history().size() < 1000) {
         form1->listing().setSelectedIndex(form1->listing().count() / 2);
-        form1->ui->Button18->click();
-        form1->ListBox1KeyDown(veltrix::Editor::VK_DELETE);
+        press();
+        deleteIt();
     }
     std::fprintf(stderr, "undo history before the presses: %zu steps, %zu bytes\n",
                  form1->history().size(), form1->history().bytes());
-    const std::vector<double> withHistory = measure(
-        form1->listing(),
-        [&] {
-            form1->ui->Button18->click();
-            QApplication::processEvents();
-        },
-        [&] { form1->ListBox1KeyDown(veltrix::Editor::VK_DELETE); });
+    const std::vector<double> withHistory = measure(form1->listing(), press, deleteIt);
     std::fprintf(stderr, "undo history after the presses: %zu steps, %zu bytes\n",
                  form1->history().size(), form1->history().bytes());
     form2.reset();

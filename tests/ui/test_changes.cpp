@@ -48,6 +48,27 @@ char* toString(const WindowState& s) {
                                   .arg(QString(s.LabelTable.toHex()))));
 }
 
+// Answers the first real message box that opens by a key, as a user would, once `look`
+// has seen it.
+class BoxByKey : public QObject {
+public:
+    BoxByKey(int key, std::function<void(QMessageBox*)> look) {
+        connect(&timer_, &QTimer::timeout, this, [this, key, look] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || answered)
+                return;
+            answered = true;
+            look(box);
+            QTest::keyClick(box, Qt::Key(key));
+        });
+        timer_.start(20);
+    }
+    bool answered = false;
+
+private:
+    QTimer timer_;
+};
+
 } // namespace
 
 class TestChanges : public QObject {
@@ -242,21 +263,17 @@ private slots:
         click(ui->Button57);
         Dialogs::hooks().question = nullptr;
         saveAnswer = path("saved.vtrx");
-        QStringList seen;
-        QTimer driver;
-        connect(&driver, &QTimer::timeout, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || !seen.isEmpty())
-                return;
-            seen << box->text();
-            QCOMPARE(box->defaultButton(), box->button(QMessageBox::Save));
-            QVERIFY(box->button(QMessageBox::Discard));
-            QVERIFY(box->button(QMessageBox::Cancel));
-            QTest::keyClick(box, Qt::Key(key));
+        QMessageBox::StandardButtons shown;
+        QPushButton* defaultButton = nullptr;
+        const BoxByKey user(key, [&](QMessageBox* box) {
+            shown = box->standardButtons();
+            defaultButton = box->defaultButton();
+            QCOMPARE(defaultButton, box->button(QMessageBox::Save));
         });
-        driver.start(20);
         click(ui->Button61);
-        QCOMPARE(seen.size(), 1);
+        QVERIFY(user.answered);
+        QCOMPARE(shown, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        QVERIFY(defaultButton);
         QCOMPARE(QFile::exists(path("saved.vtrx")), saved);
         QCOMPARE(items(),
                  saved ? (QStringList{Start, End}) : (QStringList{Start, "0x4A00  Nop", End}));
@@ -266,22 +283,15 @@ private slots:
     // answer (Cancel), so that nothing is forgotten without a No.
     void aYesNoBoxClosedWithoutAnAnswerIsCancel() {
         Dialogs::hooks().question = nullptr;
-        QTimer driver;
-        QString defaultButton;
-        connect(&driver, &QTimer::timeout, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || !defaultButton.isEmpty())
-                return;
-            defaultButton = box->defaultButton()->text();
-            QTest::keyClick(box, Qt::Key_Escape);
+        bool yesIsDefault = false;
+        const BoxByKey user(Qt::Key_Escape, [&](QMessageBox* box) {
+            yesIsDefault = box->defaultButton() == box->button(QMessageBox::Yes);
         });
-        driver.start(20);
         QCOMPARE(Dialogs::question(window.get(), "Restore it?", QMessageBox::Yes | QMessageBox::No,
                                    QMessageBox::Yes),
                  QMessageBox::Cancel);
-        QCOMPARE(defaultButton, QMessageBox(QMessageBox::NoIcon, "", "", QMessageBox::Yes)
-                                    .button(QMessageBox::Yes)
-                                    ->text());
+        QVERIFY(user.answered);
+        QVERIFY(yesIsDefault);
     }
 
     // Nothing asks when there is nothing to lose.
