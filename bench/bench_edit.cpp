@@ -2,8 +2,8 @@
 // insertion of a "Goto L" line in the middle and the label correction that follows, which
 // rewrites every jump. Through the real main window (offscreen, shown, with the repaint
 // that follows the press) and through the editor on an in-memory listing, against one
-// frame at 60 Hz. After each press the new line is deleted again, untimed, so every press
-// meets the same listing.
+// frame at 60 Hz, in the window also with 1,000 steps in the undo history. After each press
+// the new line is deleted again, untimed, so every press meets the same listing.
 #include "bench_report.h"
 
 #include "application.h"
@@ -96,13 +96,23 @@ int main(int argc, char** argv) {
     form1->LabelKorrektur();
     form1->ui->Edit5->setText(QString::fromStdString(GotoLabel));
     QApplication::processEvents();
-    const std::vector<double> window = measure(
-        form1->listing(),
-        [&] {
-            form1->ui->Button18->click();
-            QApplication::processEvents();
-        },
-        [&] { form1->ListBox1KeyDown(veltrix::Editor::VK_DELETE); });
+    const auto press = [&] {
+        form1->ui->Button18->click();
+        QApplication::processEvents();
+    };
+    const auto deleteIt = [&] { form1->ListBox1KeyDown(veltrix::Editor::VK_DELETE); };
+    const std::vector<double> window = measure(form1->listing(), press, deleteIt);
+    // Again with the undo history holding at least 1,000 steps, each press adding one more.
+    while (form1->history().size() < 1000) {
+        form1->listing().setSelectedIndex(form1->listing().count() / 2);
+        press();
+        deleteIt();
+    }
+    std::fprintf(stderr, "undo history before the presses: %zu steps, %zu bytes\n",
+                 form1->history().size(), form1->history().bytes());
+    const std::vector<double> withHistory = measure(form1->listing(), press, deleteIt);
+    std::fprintf(stderr, "undo history after the presses: %zu steps, %zu bytes\n",
+                 form1->history().size(), form1->history().bytes());
     form2.reset();
     form1.reset();
 
@@ -122,6 +132,10 @@ int main(int argc, char** argv) {
                   frame, {FrameMs, "ms"});
     bench::report("edit: press, main window + repaint (max)", {bench::maximum(window), "ms"}, frame,
                   {FrameMs, "ms"});
+    bench::report("edit: press, main window + repaint, 1,000 undo steps held (median)",
+                  {bench::median(withHistory), "ms"}, frame, {FrameMs, "ms"});
+    bench::report("edit: press, main window + repaint, 1,000 undo steps held (max)",
+                  {bench::maximum(withHistory), "ms"}, frame, {FrameMs, "ms"});
     bench::report("edit: press, in-memory listing (median)", {bench::median(memory), "ms"}, frame,
                   {FrameMs, "ms"});
     return 0;

@@ -37,6 +37,8 @@ bool launch(const char* program, const std::string& folder, Launch& out) {
         dup2(fd, 2);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("LD_PRELOAD", QUIT_AFTER_PAINT, 1);
+        // The recovery files are looked for in an empty data folder, as on most starts.
+        setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
         // Kept across exec: a child that never quits (the preload not taking) is ended.
         alarm(60);
         execl(program, program, static_cast<char*>(nullptr));

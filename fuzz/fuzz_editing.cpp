@@ -1,8 +1,10 @@
-// Command presses, selections, Delete and New in any order: after every edit that went
-// through, the sentinels stand and every jump carries its label's address.
+// Command presses, selections, Delete, New, Undo and Redo in any order: after every edit
+// that went through, the sentinels stand and every jump carries its label's address; Undo
+// gives back the listing and the editor state from before the step, Redo from after it.
 #include "fuzz_targets.h"
 
 #include "program/command_table.h"
+#include "program/edit_history.h"
 #include "program/editor.h"
 #include "program/errors.h"
 #include "program/parse_number.h"
@@ -13,6 +15,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace veltrix::fuzz {
 namespace {
@@ -74,19 +78,67 @@ void checkLabels(const Editor& editor, Listing& listing, std::optional<int> prov
     }
 }
 
+// What Undo and Redo give back, without the label fields: those are given back only where
+// the step changed them, and the input overwrites them before every press.
+struct Snapshot {
+    std::vector<std::string> lines;
+    EditorState state;
+    bool operator==(const Snapshot& o) const { return lines == o.lines && state == o.state; }
+};
+
+Snapshot snapshot(const VectorListing& listing, Editor& editor, Fields& fields) {
+    EditorState state = editorState(editor, fields, {});
+    state.Edit5.clear();
+    state.Edit6.clear();
+    return {listing.lines(), state};
+}
+
 } // namespace
 
 int editing(const std::uint8_t* data, std::size_t size) {
     VectorListing listing;
-    Editor editor(listing);
+    EditHistory history(listing);
+    Editor editor(history.listing());
     Fields fields;
     editor.setUp();
     Input in(data, size);
+    // The steps as the history must hold them: before and after; the first `done` undoable.
+    std::vector<std::pair<Snapshot, Snapshot>> steps;
+    std::size_t done = 0;
 
     while (!in.done()) {
-        const int op = in.next() % 4;
+        const int op = in.next() % 6;
+        if (op >= 4) {
+            const bool undo = op == 4;
+            const auto restored = undo ? history.undo() : history.redo();
+            VELTRIX_FUZZ_CHECK(restored.has_value() == (undo ? done > 0 : done < steps.size()));
+            if (!restored)
+                continue;
+            restoreEditorState(editor, fields, *restored);
+            const Snapshot now = snapshot(listing, editor, fields);
+            VELTRIX_FUZZ_CHECK(undo ? now == steps[--done].first : now == steps[done++].second);
+            continue;
+        }
+        const Snapshot before = snapshot(listing, editor, fields);
+        history.begin(editorState(editor, fields, {}));
+        struct EndStep {
+            EditHistory& history;
+            Editor& editor;
+            Fields& fields;
+            ~EndStep() { history.end(editorState(editor, fields, {})); }
+        };
+        const auto recorded = [&] {
+            // A step is kept exactly when the lines changed.
+            const Snapshot after = snapshot(listing, editor, fields);
+            if (after.lines == before.lines)
+                return;
+            steps.resize(done);
+            steps.emplace_back(before, after);
+            ++done;
+        };
         std::optional<int> provisional;
         try {
+            const EndStep end{history, editor, fields};
             switch (op) {
             case 0: {
                 const int tag = in.next() % CommandCount;
@@ -115,10 +167,14 @@ int editing(const std::uint8_t* data, std::size_t size) {
                 break;
             }
         } catch (const ConversionError&) {
+            recorded();
             continue;
         } catch (const LabelRangeError&) {
+            recorded();
             continue;
         }
+        recorded();
+        VELTRIX_FUZZ_CHECK(history.size() == steps.size());
         VELTRIX_FUZZ_CHECK(listing.count() >= 2);
         VELTRIX_FUZZ_CHECK(listing.line(0) == StartMarker);
         VELTRIX_FUZZ_CHECK(listing.line(listing.count() - 1) == EndMarker);

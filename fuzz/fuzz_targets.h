@@ -15,6 +15,7 @@ int number(const std::uint8_t* data, std::size_t size);
 int program(const std::uint8_t* data, std::size_t size);
 int editing(const std::uint8_t* data, std::size_t size);
 int receive(const std::uint8_t* data, std::size_t size);
+int recovery(const std::uint8_t* data, std::size_t size);
 
 // What a broken property does: by default it aborts, so libFuzzer keeps the input; the
 // replay test sets a handler that fails the replayed input by name (it must not return).

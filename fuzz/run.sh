@@ -17,7 +17,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" -j "$jobs" >/dev/null
 
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(number program editing receive)
+[ ${#targets[@]} -eq 0 ] && targets=(number program editing receive recovery)
 mkdir -p "$build/artifacts"
 failed=()
 for t in "${targets[@]}"; do

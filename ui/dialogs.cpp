@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace Dialogs {
 namespace {
@@ -47,12 +48,26 @@ QString realSaveDialog(QWidget* parent, const QString& presetFileName) {
     }
 }
 
+QMessageBox::StandardButton realQuestion(QWidget* parent, const QString& text,
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton defaultButton) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Veltrix"), text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    // Escape and closing the box are no answer: without a Cancel of its own the box gets a
+    // hidden one, or Qt would take them for No.
+    if (!buttons.testFlag(QMessageBox::Cancel))
+        box.addButton(QMessageBox::Cancel)->hide();
+    box.setEscapeButton(QMessageBox::Cancel);
+    const auto chosen = QMessageBox::StandardButton(box.exec());
+    return (buttons | QMessageBox::Cancel).testFlag(chosen) ? chosen : QMessageBox::Cancel;
+}
+
 Hooks realHooks() {
     return {realMessage,
             [](QWidget* parent, const QString& preset) {
                 return realFileDialog(parent, preset, QFileDialog::AcceptOpen);
             },
-            realSaveDialog};
+            realSaveDialog, realQuestion};
 }
 
 } // namespace
@@ -81,6 +96,18 @@ QString getOpenFileName(QWidget* parent, const QString& presetFileName) {
 QString getSaveFileName(QWidget* parent, const QString& presetFileName) {
     return hooks().saveFile ? hooks().saveFile(parent, presetFileName)
                             : realHooks().saveFile(parent, presetFileName);
+}
+
+QMessageBox::StandardButton question(QWidget* parent, const QString& text,
+                                     QMessageBox::StandardButtons buttons,
+                                     QMessageBox::StandardButton defaultButton) {
+    return hooks().question ? hooks().question(parent, text, buttons, defaultButton)
+                            : realQuestion(parent, text, buttons, defaultButton);
+}
+
+QMessageBox::StandardButton askToSave(QWidget* parent, const QString& text) {
+    return question(parent, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                    QMessageBox::Save);
 }
 
 } // namespace Dialogs

@@ -2,6 +2,7 @@
 // Every modal dialog the program shows goes through here, so tests can observe and
 // answer them instead of blocking on a real dialog.
 
+#include <QMessageBox>
 #include <QString>
 
 #include <functional>
@@ -16,6 +17,12 @@ struct Hooks {
     // File dialogs: return the chosen path, or an empty string when cancelled.
     std::function<QString(QWidget* parent, const QString& presetFileName)> openFile;
     std::function<QString(QWidget* parent, const QString& presetFileName)> saveFile;
+    // A question box with these buttons; returns the button chosen. Escape and closing the
+    // box answer Cancel, also where Cancel is not among the buttons: "not now".
+    std::function<QMessageBox::StandardButton(QWidget* parent, const QString& text,
+                                              QMessageBox::StandardButtons buttons,
+                                              QMessageBox::StandardButton defaultButton)>
+        question;
 };
 
 // The hooks in force; tests replace members, and resetHooks() restores the real dialogs.
@@ -25,5 +32,10 @@ void resetHooks();
 void showMessage(QWidget* parent, const QString& text);
 QString getOpenFileName(QWidget* parent, const QString& presetFileName);
 QString getSaveFileName(QWidget* parent, const QString& presetFileName);
+QMessageBox::StandardButton question(QWidget* parent, const QString& text,
+                                     QMessageBox::StandardButtons buttons,
+                                     QMessageBox::StandardButton defaultButton);
+// Save, Discard or Cancel, Save the default.
+QMessageBox::StandardButton askToSave(QWidget* parent, const QString& text);
 
 } // namespace Dialogs

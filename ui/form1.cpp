@@ -6,6 +6,7 @@
 #include "device/serial_link.h"
 #include "form2.h"
 #include "program/command_table.h"
+#include "recovery.h"
 #include "screen_fit.h"
 #include "ui_form1.h"
 #include "virtual_key.h"
@@ -122,7 +123,8 @@ TForm1::TForm1(std::unique_ptr<SerialLink::SerialPort> ownPort, SerialLink::Seri
     listing_ = std::make_unique<ListBoxListing>(ui->ListBox1);
     edit8_ = std::make_unique<LineEditField>(ui->Edit8);
     operandFields_ = std::make_unique<OperandEdits>(*ui);
-    editor_ = std::make_unique<veltrix::Editor>(*listing_);
+    history_ = std::make_unique<veltrix::EditHistory>(*listing_);
+    editor_ = std::make_unique<veltrix::Editor>(history_->listing());
     // A simulation left running behind the hidden window would move the selection, which
     // is the insertion point, under the pupil's edits, and could raise its error box out of
     // context: whatever hides the window stops it too.
@@ -156,6 +158,8 @@ TForm1::TForm1(std::unique_ptr<SerialLink::SerialPort> ownPort, SerialLink::Seri
     Timer1->start();
 
     guarded([&] { FormCreate(); });
+    history_->markSaved();
+    setUpShortcuts();
 
     // Connected after FormCreate: its setting of the remembered texts is no change by the user.
     connect(ui->ComboBox1, &QComboBox::editTextChanged, this,
@@ -173,7 +177,7 @@ void TForm1::setSimulatorWindow(TForm2* window) {
 }
 
 veltrix::Listing& TForm1::listing() {
-    return *listing_;
+    return history_->listing();
 }
 veltrix::TextField& TForm1::edit8() {
     return *edit8_;
@@ -183,7 +187,7 @@ veltrix::OperandFields& TForm1::operandFields() {
 }
 
 void TForm1::Button1Click(QObject* sender) {
-    editor_->Button1Click(sender->property("Tag").toInt(), *operandFields_);
+    recordStep([&] { editor_->Button1Click(sender->property("Tag").toInt(), *operandFields_); });
 }
 
 void TForm1::ZeileEinfuegen(const std::string& line) {
@@ -193,11 +197,24 @@ void TForm1::LabelKorrektur() {
     editor_->LabelKorrektur();
 }
 void TForm1::ListBox1KeyDown(int key) {
-    editor_->ListBox1KeyDown(key);
+    recordStep([&] { editor_->ListBox1KeyDown(key); });
 }
 
+// A close that the user cancels, or whose Save fails, leaves everything as it was: the
+// port stays open and the settings file is written at the close that happens.
 void TForm1::closeEvent(QCloseEvent* event) {
+    bool goOn = false;
+    guarded([&] { goOn = confirmDiscard(); });
+    if (!goOn) {
+        event->ignore();
+        return;
+    }
     guarded([&] { FormClose(); });
+    // Saved, unchanged or discarded: nothing is left to recover.
+    if (recovery_) {
+        recoveryTimer_->stop();
+        recovery_->remove();
+    }
     QMainWindow::closeEvent(event);
 }
 

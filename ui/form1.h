@@ -2,21 +2,27 @@
 // The main window: the listing, the command grid, the file and device buttons.
 // Handlers keep the names of the events they serve; each subsystem's handlers live in
 // their own source file (form1.cpp: editing, form1_files.cpp, form1_device.cpp,
-// form1_simulate.cpp).
+// form1_simulate.cpp, form1_changes.cpp: undo, the question before unsaved work is thrown
+// away, recovery).
 
+#include "program/edit_history.h"
 #include "program/editor.h"
 #include "program/listing.h"
+#include "program/recovery_file.h"
 #include "program/text_field.h"
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 class QTimer;
 class QObject;
 class TForm2;
+class RecoveryFiles;
 namespace Ui {
 class TForm1;
 }
@@ -59,6 +65,23 @@ public:
     void Button59Click(); // Open
     void Button60Click(); // Save
     void Button61Click(); // New
+    // Open after its dialog: the file at `path` replaces the program, as one undo step.
+    void openProgramPath(const QString& path);
+
+    // Changes of the program (form1_changes.cpp)
+    // Before a changed program is thrown away: asks whether to save it. True when the
+    // caller may go on: nothing was changed, the user chose Discard, or Save wrote the file.
+    bool confirmDiscard();
+    // Whether the program differs from what was last opened or saved.
+    bool isProgramChanged() const;
+    void undo();
+    void redo();
+    veltrix::EditHistory& history() { return *history_; }
+    // Keeps the changed program in a recovery file of `folder` (the user's data folder by
+    // default), after first offering a program left there by a window that did not end.
+    void startRecovery(const QString& folder = QString());
+    // How long after a change of the listing the recovery file is written.
+    static constexpr int RecoveryDelayMs = 500;
 
     // Device link (form1_device.cpp)
     void FormCreate();
@@ -97,6 +120,21 @@ private:
            QWidget* parent);
     // Creates the device link; form1_device.cpp.
     void setUpDevice();
+    // form1_changes.cpp
+    void setUpShortcuts();
+    // Runs `edit` as one step of the undo history.
+    void recordStep(const std::function<void()>& edit);
+    veltrix::EditorState editorState();
+    // After Undo or Redo has played the lines back: the rest of the state.
+    void restoreStep(const veltrix::EditHistory::Restored& restored);
+    // After every edit, Save and Undo: the modified mark and the recovery file follow;
+    // `listingChanged` says whether the lines changed (the time of the last change).
+    void programChanged(bool listingChanged);
+    void writeRecovery();
+    // Yes: restored; No: to be forgotten; Cancel: no answer, offered again next time.
+    QMessageBox::StandardButton offerRecovery(veltrix::RecoveryState state);
+    // Save's dialog and the write; false when the dialog was cancelled.
+    bool saveProgram();
 
     class ListBoxListing;
     class LineEditField;
@@ -107,7 +145,11 @@ private:
     std::unique_ptr<ListBoxListing> listing_;
     std::unique_ptr<LineEditField> edit8_;
     std::unique_ptr<OperandEdits> operandFields_;
+    std::unique_ptr<veltrix::EditHistory> history_;
     std::unique_ptr<veltrix::Editor> editor_;
+    std::unique_ptr<RecoveryFiles> recovery_;
+    QTimer* recoveryTimer_ = nullptr;
+    qint64 lastChangeAt_ = 0; // seconds since 1970
     std::unique_ptr<veltrix::DeviceLink> device_;
     QPointer<TForm2> simulatorWindow_;
 };

@@ -13,6 +13,9 @@ const QString AnyProgram = QStringLiteral("*.vtrx");
 } // namespace
 
 void TForm1::Button59Click() {
+    // Asked first: a cancelled question leaves the simulation running as it was.
+    if (!confirmDiscard())
+        return;
     // Stopped before the dialog, even if it is cancelled: a simulation must not run on
     // while the listing is replaced under it.
     if (simulatorWindow_)
@@ -20,19 +23,41 @@ void TForm1::Button59Click() {
     const QString path = Dialogs::getOpenFileName(this, AnyProgram);
     if (path.isEmpty())
         return;
-    CurrentFileName = path;
-    veltrix::OpenProgram(editor(), path.toStdString());
+    openProgramPath(path);
+}
+
+void TForm1::openProgramPath(const QString& path) {
+    // The name is part of the step: undoing the Open gives back the name of the program
+    // it brings back, so that Save cannot write that program over the file opened.
+    recordStep([&] {
+        CurrentFileName = path;
+        veltrix::OpenProgram(editor(), path.toStdString());
+        history_->markSaved();
+    });
 }
 
 void TForm1::Button60Click() {
+    saveProgram();
+}
+
+bool TForm1::saveProgram() {
     const QString path =
         Dialogs::getSaveFileName(this, CurrentFileName.isEmpty() ? AnyProgram : CurrentFileName);
     if (path.isEmpty())
-        return;
+        return false;
     CurrentFileName = path;
     veltrix::SaveProgram(listing(), path.toStdString());
+    history_->markSaved();
+    programChanged(false);
+    return true;
 }
 
 void TForm1::Button61Click() {
-    veltrix::NewProgram(editor(), operandFields());
+    if (!confirmDiscard())
+        return;
+    recordStep([&] {
+        veltrix::NewProgram(editor(), operandFields());
+        // The empty program is what there is to lose now.
+        history_->markSaved();
+    });
 }

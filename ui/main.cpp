@@ -21,5 +21,7 @@ int main(int argc, char* argv[]) {
     Form1.setSimulatorWindow(&Form2);
 
     Form1.show();
+    // A program that a crash left unsaved is offered before anything else happens.
+    Form1.startRecovery();
     return app.exec();
 }

@@ -22,10 +22,9 @@ struct NamedTarget {
 };
 
 const NamedTarget Targets[] = {
-    {"number", veltrix::fuzz::number},
-    {"program", veltrix::fuzz::program},
-    {"editing", veltrix::fuzz::editing},
-    {"receive", veltrix::fuzz::receive},
+    {"number", veltrix::fuzz::number},     {"program", veltrix::fuzz::program},
+    {"editing", veltrix::fuzz::editing},   {"receive", veltrix::fuzz::receive},
+    {"recovery", veltrix::fuzz::recovery},
 };
 
 } // namespace

@@ -175,6 +175,9 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("LD_PRELOAD", QUIT_AFTER_PAINT);
+        // Its own data folder: a left-over recovery file of this machine's user is not
+        // offered here.
+        environment.insert("XDG_DATA_HOME", folder.filePath("data"));
         QProcess program;
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(folder.path());

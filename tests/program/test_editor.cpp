@@ -3,6 +3,7 @@
 #include "program/command_table.h"
 #include "program/editor.h"
 #include "program/errors.h"
+#include "program/layout_fields.h"
 #include "program/listing.h"
 #include "program/program_line.h"
 
@@ -35,20 +36,7 @@ QStringList dotted(const std::vector<std::string>& lines) {
 const QString Start = "········<<<";
 const QString End = "········>>>";
 
-struct Fields : OperandFields {
-    // The layout defaults of Edit1..Edit7.
-    MemoryTextField edits[7] = {MemoryTextField("1"),   MemoryTextField("255"),
-                                MemoryTextField("1"),   MemoryTextField("250"),
-                                MemoryTextField("0"),   MemoryTextField("1"),
-                                MemoryTextField("Name")};
-    TextField& Edit(int number) override { return edits[number - 1]; }
-    QStringList texts() const {
-        QStringList t;
-        for (const auto& e : edits)
-            t << QString::fromStdString(e.text());
-        return t;
-    }
-};
+using Fields = editor_test::LayoutFields;
 
 // An editor after start-up, with a count of how often it hid the simulator.
 struct Fixture {

@@ -19,6 +19,7 @@ printf 'COM4:\r\nPico\r\n' > "$work/Corvel.ini"
     -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
     QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= QT_ENABLE_HIGHDPI_SCALING=0 LANG=C.UTF-8 \
     LD_PRELOAD="$build/tests/screenshots/liblesson_driver.so" VELTRIX_SCREENSHOTS="$out" \
+    XDG_DATA_HOME="$work/data" \
     xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24 -dpi 96 -nolisten tcp" \
     "$build/ui/veltrix" > "$work/output.log" 2>&1) || {
     cat "$work/output.log" >&2

@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "form1.h"
 #include "form2.h"
+#include "listing_items.h"
 #include "program/program_line.h"
 #include "program/test_program_file_bytes.h"
 #include "ui_form1.h"
@@ -18,8 +19,8 @@ using namespace program_file_test;
 
 namespace {
 
-const QString Start = QString::fromUtf8(veltrix::StartMarker.data(), veltrix::StartMarker.size());
-const QString End = QString::fromUtf8(veltrix::EndMarker.data(), veltrix::EndMarker.size());
+using window_test::End;
+using window_test::Start;
 
 const QStringList Example = {"              L1:", "0x2800  A = A + 1", "0x0102  A = 2",
                              "0x2000  Goto L1:", "0x4900  End"};
@@ -116,12 +117,7 @@ class TestFiles : public QObject {
 
     QString path(const QString& name) const { return dir->filePath(name); }
 
-    QStringList items() const {
-        QStringList out;
-        for (int i = 0; i < ui->ListBox1->count(); ++i)
-            out << ui->ListBox1->item(i)->text();
-        return out;
-    }
+    QStringList items() const { return window_test::items(ui->ListBox1); }
     QStringList opened(const QString& name, const QStringList& program) const {
         return QStringList{"  " + name, Start} + program + QStringList{End};
     }

@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "form1.h"
 #include "form2.h"
+#include "listing_items.h"
 #include "program/program_line.h"
 #include "screen_fit.h"
 #include "ui_form1.h"
@@ -39,12 +40,7 @@ const int ColumnLefts[5] = {205, 308, 410, 513, 614};
 const QMap<int, int> OffColumn = {{5, 206},  {9, 206},  {13, 206}, {45, 206}, {50, 206}, {46, 307},
                                   {51, 307}, {56, 307}, {32, 408}, {20, 512}, {48, 512}, {53, 512}};
 
-QStringList items(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
+using window_test::items;
 
 QString blanks(const QString& dotted) {
     return QString(dotted).replace(u'·', u' ');
@@ -194,7 +190,9 @@ private slots:
         TForm1 window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.windowTitle(), "Veltrix 3.0");
+        // The caption as shown; "[*]" places the mark of a changed program.
+        QCOMPARE(window.windowTitle(), "Veltrix 3.0[*]");
+        QCOMPARE(window.windowHandle()->title(), "Veltrix 3.0");
         QCOMPARE(window.pos(), QPoint(300, 159));
         QCOMPARE(window.centralWidget()->geometry(), QRect(0, 0, 722, 510));
         QCOMPARE(window.menuBar(), window.ui->MainMenu1);

@@ -331,6 +331,11 @@ private slots:
         QFETCH(bool, armStep);
         QVERIFY(startUpShown());
         Dialogs::hooks().openFile = [](QWidget*, const QString&) { return QString(); };
+        // The program typed below is thrown away without saving.
+        Dialogs::hooks().question = [](QWidget*, const QString&, QMessageBox::StandardButtons,
+                                       QMessageBox::StandardButton) {
+            return QMessageBox::Discard;
+        };
         messages.clear(); // whatever the start-up said about the serial port
         Ui::TForm1& main = *form1->ui;
         Ui::TForm2& sim = *form2->ui;

@@ -1,0 +1,256 @@
+// The undo history over the editor: every edit undone and redone step by step, against
+// the whole editor state recorded after each edit; its limits; the changed state.
+#include "program/command_table.h"
+#include "program/edit_history.h"
+#include "program/editor.h"
+#include "program/errors.h"
+#include "program/layout_fields.h"
+#include "program/program_file.h"
+
+#include <QtTest>
+
+#include <sstream>
+
+using namespace veltrix;
+
+namespace {
+
+constexpr int Nop = 56, IncA = 24, Label = LabelCommandTag, Goto = 17, LoadA = 0;
+
+using Fields = editor_test::LayoutFields;
+
+// The whole state an edit may change, as compared after each step.
+struct Snapshot {
+    std::vector<std::string> lines;
+    EditorState state;
+    bool operator==(const Snapshot& o) const { return lines == o.lines && state == o.state; }
+};
+
+char* toString(const Snapshot& s) {
+    QStringList out;
+    for (const std::string& line : s.lines)
+        out << QString::fromStdString(line);
+    return qstrdup(qPrintable(QString("%1 | sel %2 next %3 labels %4 Edit5 %5 Edit6 %6 file %7")
+                                  .arg(out.join(" / "))
+                                  .arg(s.state.selected)
+                                  .arg(s.state.NextAddress)
+                                  .arg(s.state.LabelCounter)
+                                  .arg(QString::fromStdString(s.state.Edit5))
+                                  .arg(QString::fromStdString(s.state.Edit6))
+                                  .arg(QString::fromStdString(s.state.fileName))));
+}
+
+// The editor works on the history's recording listing, as in the window.
+struct Fixture {
+    VectorListing listing;
+    EditHistory history{listing};
+    Editor editor{history.listing()};
+    Fields fields;
+    std::string fileName;
+
+    Fixture() { editor.setUp(); }
+
+    Snapshot snapshot() { return {listing.lines(), editorState(editor, fields, fileName)}; }
+
+    // One edit of the little script of the test rows: "press TAG", "select I", "delete",
+    // "new", "open LINE|LINE|...", "field5 TEXT". Errors end the edit as in the window.
+    void edit(const QString& step) {
+        const QString verb = step.section(' ', 0, 0);
+        const QString arg = step.section(' ', 1);
+        if (verb == "select") {
+            listing.setSelectedIndex(arg.toInt());
+            return;
+        }
+        if (verb == "field5") {
+            fields.edits[4].setText(arg.toStdString());
+            return;
+        }
+        history.begin(editorState(editor, fields, fileName));
+        try {
+            if (verb == "press")
+                editor.Button1Click(arg.toInt(), fields);
+            else if (verb == "delete")
+                editor.ListBox1KeyDown(Editor::VK_DELETE);
+            else if (verb == "new") {
+                NewProgram(editor, fields);
+                history.markSaved();
+            } else if (verb == "open") {
+                fileName = "/lesson/" + std::to_string(arg.size()) + ".vtrx";
+                std::istringstream in(arg.split('|').join("\r\n").toStdString());
+                readProgram(editor, in, fileName);
+                history.markSaved();
+            } else
+                QFAIL(qPrintable("unknown step " + step));
+        } catch (const std::runtime_error&) {
+        }
+        history.end(editorState(editor, fields, fileName));
+    }
+
+    void apply(const std::optional<EditHistory::Restored>& restored) {
+        QVERIFY(restored);
+        restoreEditorState(editor, fields, *restored);
+        fileName = restored->state.fileName;
+    }
+};
+
+} // namespace
+
+class TestEditHistory : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The whole state is recorded before and after each edit; undoing walks back through
+    // the states before, redoing forward through the states after.
+    void undoAndRedoRestoreEveryStep_data() {
+        QTest::addColumn<QStringList>("edits");
+        const QString jumpy = QString("open 0x2000  Goto L2:|              L1:|0x2800  A = A + 1|"
+                                      "              L2:|0x2100  Gosub L1:|0x4900  End");
+        QTest::newRow("inserts") << QStringList{"press 0", "press 16", "press 24", "press 17",
+                                                "press 56"};
+        QTest::newRow("insert above a label") << QStringList{
+            "press 16", "press 24", "press 17", "select 1", "press 56", "select 1", "press 56"};
+        QTest::newRow("delete an instruction")
+            << QStringList{"press 16", "press 56", "press 24", "press 17", "select 2", "delete"};
+        QTest::newRow("delete a label with jumps to it")
+            << QStringList{jumpy, "select 3", "delete", "select 3", "delete"};
+        QTest::newRow("label fields advanced")
+            << QStringList{"field5 7", "press 16", "press 16", "press 17"};
+        QTest::newRow("new") << QStringList{"press 16", "press 24", "press 17", "new", "press 56"};
+        QTest::newRow("open over a program") << QStringList{
+            "press 16", "press 17", jumpy, "select 4", "press 0", "open 0x4900  End"};
+        QTest::newRow("open breaks in the correction")
+            << QStringList{"press 56", "open 0x2000  Goto Lxy:|0x4900  End", "select 2", "delete"};
+        QTest::newRow("label command fails after its insertion")
+            << QStringList{"press 56", "open               L1:|              Lq:", "press 16"};
+    }
+    void undoAndRedoRestoreEveryStep() {
+        QFETCH(QStringList, edits);
+        Fixture f;
+        std::vector<std::pair<Snapshot, Snapshot>> steps;
+        for (const QString& step : edits) {
+            const Snapshot before = f.snapshot();
+            const std::size_t held = f.history.size();
+            f.edit(step);
+            if (step.startsWith("select") || step.startsWith("field"))
+                continue;
+            QVERIFY2(f.history.size() == held + 1, qPrintable(step + " made no step"));
+            steps.emplace_back(before, f.snapshot());
+        }
+        for (auto s = steps.rbegin(); s != steps.rend(); ++s) {
+            f.apply(f.history.undo());
+            QCOMPARE(f.snapshot(), s->first);
+        }
+        QVERIFY(!f.history.undo());
+        for (const auto& s : steps) {
+            f.apply(f.history.redo());
+            QCOMPARE(f.snapshot(), s.second);
+        }
+        QVERIFY(!f.history.redo());
+    }
+
+    // Undo gives the label fields back only when the step changed them.
+    void labelFieldsTypedSinceAreKept() {
+        Fixture f;
+        f.edit("press 24");
+        f.fields.edits[4].setText("9");
+        f.apply(f.history.undo());
+        QCOMPARE(f.fields.edits[4].text(), std::string("9"));
+        f.apply(f.history.redo());
+        f.edit("press 16");
+        QCOMPARE(f.fields.edits[4].text(), std::string("10"));
+        f.apply(f.history.undo());
+        QCOMPARE(f.fields.edits[4].text(), std::string("9"));
+    }
+
+    void editsThatChangeNoLineAreNoStep() {
+        Fixture f;
+        f.edit("select 0");
+        f.edit("press 56"); // nothing is inserted above the first line
+        f.edit("delete");
+        QCOMPARE(f.history.size(), std::size_t(0));
+        QVERIFY(!f.history.canUndo());
+    }
+
+    void aNewEditDropsTheRedo() {
+        Fixture f;
+        f.edit("press 56");
+        f.edit("press 24");
+        f.apply(f.history.undo());
+        f.edit("press 0");
+        QVERIFY(!f.history.canRedo());
+        QCOMPARE(f.history.size(), std::size_t(2));
+        f.apply(f.history.undo());
+        QCOMPARE(f.listing.lines().size(), std::size_t(3));
+    }
+
+    // The oldest steps go when either limit is passed; the newest always stays.
+    void limitsDropTheOldestSteps_data() {
+        QTest::addColumn<int>("maxSteps");
+        QTest::addColumn<int>("maxBytes");
+        QTest::addColumn<int>("edits");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("by count") << 5 << (1 << 30) << 12 << 5;
+        QTest::newRow("by size") << 1000 << 4 * 1024 << 12 << -1;
+        QTest::newRow("one step larger than the limit") << 1000 << 10 << 3 << 1;
+        QTest::newRow("the default keeps 1,000 steps")
+            << int(EditHistory::MaxSteps) << int(EditHistory::MaxBytes) << 1000 << 1000;
+    }
+    void limitsDropTheOldestSteps() {
+        QFETCH(int, maxSteps);
+        QFETCH(int, maxBytes);
+        QFETCH(int, edits);
+        QFETCH(int, kept);
+        Fixture f;
+        f.history.setLimits(std::size_t(maxSteps), std::size_t(maxBytes));
+        for (int i = 0; i < edits; ++i)
+            f.edit(i % 10 == 0 ? "press 16" : "press 17");
+        if (kept >= 0)
+            QCOMPARE(f.history.size(), std::size_t(kept));
+        QVERIFY(f.history.size() >= 1);
+        QVERIFY(f.history.size() == 1 || f.history.bytes() <= std::size_t(maxBytes));
+        // What is left undoes to the state it recorded, not to the start.
+        std::size_t undone = 0;
+        while (f.history.undo())
+            ++undone;
+        QCOMPARE(undone, f.history.size());
+        QCOMPARE(f.listing.count(), 2 + edits - int(undone));
+    }
+
+    void changedComparesWithTheSavedProgram() {
+        Fixture f;
+        f.history.markSaved();
+        QVERIFY(!f.history.changed());
+        f.edit("press 56");
+        QVERIFY(f.history.changed());
+        f.apply(f.history.undo());
+        QVERIFY(!f.history.changed());
+        f.apply(f.history.redo());
+        f.history.markSaved(); // Save keeps the history
+        QVERIFY(!f.history.changed());
+        QVERIFY(f.history.canUndo());
+        f.apply(f.history.undo());
+        QVERIFY(f.history.changed());
+
+        // Open sets the saved state as a step: undone, the program before it and its own
+        // saved state come back.
+        f.apply(f.history.redo());
+        f.edit("open 0x4900  End");
+        QVERIFY(!f.history.changed());
+        f.edit("press 56");
+        QVERIFY(f.history.changed());
+        f.apply(f.history.undo());
+        QVERIFY(!f.history.changed());
+        f.apply(f.history.undo()); // the Open
+        QCOMPARE(f.listing.lines().size(), std::size_t(3));
+        QVERIFY(!f.history.changed());
+        f.apply(f.history.redo());
+        QVERIFY(!f.history.changed());
+
+        // A restored program stays changed until it is saved.
+        f.history.markUnsaved();
+        QVERIFY(f.history.changed());
+    }
+};
+
+QTEST_APPLESS_MAIN(TestEditHistory)
+#include "test_edit_history.moc"

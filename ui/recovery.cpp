@@ -1,0 +1,133 @@
+#include "recovery.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// Kept files are small: a program of the board holds 256 instructions.
+constexpr qint64 LargestFile = 64 * 1024 * 1024;
+
+const QRegularExpression SlotName(QStringLiteral("^unsaved-([1-9][0-9]{0,5})\\.recovery$"));
+
+std::unique_ptr<QLockFile> lockOf(const QString& path) {
+    auto lock = std::make_unique<QLockFile>(path);
+    // A lock is left over only when its process is gone; a window may run for days.
+    lock->setStaleLockTime(0);
+    return lock->tryLock(0) ? std::move(lock) : nullptr;
+}
+
+void ignored(const QString& path, const QString& reason) {
+    std::fprintf(stderr, "veltrix: ignored the recovery file %s: %s\n",
+                 qUtf8Printable(QDir::toNativeSeparators(path)), qUtf8Printable(reason));
+}
+
+} // namespace
+
+RecoveryFiles::RecoveryFiles(QString folder) : folder_(std::move(folder)) {}
+
+RecoveryFiles::~RecoveryFiles() = default;
+
+QString RecoveryFiles::slotPath(int slot, const char* suffix) const {
+    return QDir(folder_).filePath(QStringLiteral("unsaved-%1.%2").arg(slot).arg(suffix));
+}
+
+std::vector<RecoveryFiles::Orphan> RecoveryFiles::orphans() {
+    std::vector<Orphan> found;
+    const QStringList names =
+        QDir(folder_).entryList({QStringLiteral("unsaved-*.recovery")}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        const auto match = SlotName.match(name);
+        if (!match.hasMatch())
+            continue;
+        const int slot = match.captured(1).toInt();
+        if (path_ == slotPath(slot, "recovery"))
+            continue;
+        std::unique_ptr<QLockFile> lock = lockOf(slotPath(slot, "lock"));
+        if (!lock)
+            continue; // its window runs
+        const QString path = slotPath(slot, "recovery");
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            ignored(path, file.errorString());
+            continue;
+        }
+        if (file.size() > LargestFile) {
+            ignored(path, QStringLiteral("it is too large"));
+            continue;
+        }
+        try {
+            found.push_back(
+                {path, veltrix::readRecoveryText(file.readAll().toStdString()), std::move(lock)});
+        } catch (const veltrix::RecoveryFileError& e) {
+            ignored(path, QString::fromUtf8(e.what()));
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Orphan& a, const Orphan& b) {
+        return a.state.changedAt > b.state.changedAt;
+    });
+    return found;
+}
+
+void RecoveryFiles::adopt(Orphan orphan) {
+    remove();
+    path_ = orphan.path;
+    lock_ = std::move(orphan.lock);
+}
+
+void RecoveryFiles::discard(Orphan orphan) {
+    QFile::remove(orphan.path);
+}
+
+// The lowest slot that no running window holds and no left-over file occupies.
+bool RecoveryFiles::claim() {
+    if (lock_)
+        return true;
+    if (!QDir().mkpath(folder_))
+        return false;
+    for (int slot = 1; slot < 1000000; ++slot) {
+        if (QFile::exists(slotPath(slot, "recovery")))
+            continue;
+        std::unique_ptr<QLockFile> lock = lockOf(slotPath(slot, "lock"));
+        if (!lock) {
+            if (QFile::exists(slotPath(slot, "lock")))
+                continue;
+            return false; // the folder takes no files
+        }
+        if (QFile::exists(slotPath(slot, "recovery")))
+            continue; // another window wrote it meanwhile
+        lock_ = std::move(lock);
+        path_ = slotPath(slot, "recovery");
+        return true;
+    }
+    return false;
+}
+
+void RecoveryFiles::write(const veltrix::RecoveryState& state) {
+    QString problem;
+    if (!claim()) {
+        problem = QStringLiteral("no file can be made in ") + QDir::toNativeSeparators(folder_);
+    } else {
+        QSaveFile file(path_);
+        const std::string text = veltrix::recoveryText(state);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit())
+            problem = QDir::toNativeSeparators(path_) + ": " + file.errorString();
+    }
+    // Said once: the program goes on, only without its safety net.
+    if (!problem.isEmpty() && !reportedWriteFailure_) {
+        reportedWriteFailure_ = true;
+        std::fprintf(stderr, "veltrix: the unsaved program cannot be kept for recovery: %s\n",
+                     qUtf8Printable(problem));
+    }
+}
+
+void RecoveryFiles::remove() {
+    if (!path_.isEmpty())
+        QFile::remove(path_);
+}
