@@ -12,10 +12,11 @@ deps:
 # The tests also cross-build the serial link for Windows and run it under Wine, and check
 # the Debian packages with the desktop's validators, lintian and hardening-check (devscripts),
 # and read veltrix-cli's waveform dumps with GTKWave's vcd2fst; a German locale shows system
-# messages staying English.
+# messages staying English. xdg-mime (with File::MimeInfo's mimetype, which it asks outside a
+# desktop session) checks that the package's file type reaches the desktop.
 test-deps:
 	@scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine64 desktop-file-utils appstream lintian \
-		devscripts gtkwave locales
+		devscripts gtkwave locales xdg-utils shared-mime-info libfile-mimeinfo-perl
 	@scripts/generate-locales.sh de_DE.UTF-8
 
 build: deps

@@ -59,6 +59,17 @@ public:
     void Button59Click(); // Open
     void Button60Click(); // Save
     void Button61Click(); // New
+    // Open after its dialog: `path` replaces the listing. Throws FileError, after a line on
+    // standard error, when the file cannot be read.
+    void openProgramPath(const QString& path);
+
+    // Asks about a changed program before it is replaced or thrown away; true when the
+    // caller may go on (form1_changes.cpp).
+    bool confirmDiscard();
+
+    // A file dropped on the window or handed over by a second start (form1_outside.cpp):
+    // the window comes to the front and opens it as Open does, after the question.
+    void openFromOutside(const QString& path);
 
     // Device link (form1_device.cpp)
     void FormCreate();
@@ -91,6 +102,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     TForm1(std::unique_ptr<SerialLink::SerialPort> ownPort, SerialLink::SerialPort* port,

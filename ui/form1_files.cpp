@@ -2,9 +2,12 @@
 #include "dialogs.h"
 #include "form1.h"
 #include "form2.h"
+#include "program/errors.h"
 #include "program/program_file.h"
 
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -20,8 +23,20 @@ void TForm1::Button59Click() {
     const QString path = Dialogs::getOpenFileName(this, AnyProgram);
     if (path.isEmpty())
         return;
+    openProgramPath(path);
+}
+
+void TForm1::openProgramPath(const QString& path) {
+    if (simulatorWindow_)
+        simulatorWindow_->HideAndStop();
     CurrentFileName = path;
-    veltrix::OpenProgram(editor(), path.toStdString());
+    try {
+        veltrix::OpenProgram(editor(), path.toStdString());
+    } catch (const veltrix::FileError& e) {
+        // Also for a terminal: a file handed over from outside may meet no one at the window.
+        std::fprintf(stderr, "veltrix: %s\n", e.what());
+        throw;
+    }
 }
 
 void TForm1::Button60Click() {

@@ -2,8 +2,9 @@
 # The setup program as a Windows user meets it, in a fresh Wine prefix on the X server of
 # DISPLAY: a silent install, the program started from its Start-menu shortcut and shown
 # with Qt's Windows platform, closed (which writes Corvel.ini in the shortcut's working
-# folder), veltrix-cli run on a program, and a silent uninstall that leaves nothing behind
-# but the user's own folder with Corvel.ini.
+# folder), veltrix-cli run on a program, .vtrx files registered to open with veltrix.exe,
+# and a silent uninstall that leaves nothing behind but the user's own folder with
+# Corvel.ini, and no registration.
 #   test_setup.sh SETUP_EXE WORK_FOLDER
 # The screenshot of the window is kept as WORK_FOLDER/veltrix-window.png.
 set -euo pipefail
@@ -50,6 +51,20 @@ shortcut="$(find "$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs" -
 "$wine" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Veltrix' \
     /v UninstallString >/dev/null || fail "no entry in Add/Remove Programs"
 
+# The value of a registry key's default entry, "" when there is none.
+default_value() {
+    "$wine" reg query "$1" /ve 2>/dev/null | tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p'
+}
+classes='HKCU\Software\Classes'
+echo "checking the registration of .vtrx"
+[ "$(default_value "$classes\.vtrx")" = "Veltrix.Program" ] ||
+    fail ".vtrx is not registered to Veltrix.Program"
+exe="$(default_value "$classes\Veltrix.Program\DefaultIcon")"
+case "$exe" in *'\Veltrix\veltrix.exe,0') ;; *) fail "the type's icon is \"$exe\"" ;; esac
+command="$(default_value "$classes\Veltrix.Program\shell\open\command")"
+[ "$command" = "\"${exe%,0}\" \"%1\"" ] || fail "the type opens with \"$command\""
+echo "  .vtrx opens with $command"
+
 echo "starting Veltrix from its shortcut"
 "$wine" start /unix "$shortcut"
 window=""
@@ -85,6 +100,9 @@ echo "uninstalling silently"
 "$server" -w
 "$wine" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Veltrix' \
     >/dev/null 2>&1 && fail "the Add/Remove Programs entry is still there"
+for key in '.vtrx' 'Veltrix.Program'; do
+    "$wine" reg query "$classes\\$key" >/dev/null 2>&1 && fail "$classes\\$key is still there"
+done
 # The user's folder stays with what the user made in it: Corvel.ini.
 files | grep -v -F -x -e "./${settings#"$WINEPREFIX"/}" -e "./$(dirname "${settings#"$WINEPREFIX"/}")" \
     >"$work/after"
