@@ -106,8 +106,11 @@ void OpenProgram(Editor& editor, const std::string& path) {
     // Some systems open a folder for reading and only fail on the first read.
     if (fs::is_directory(status))
         throw FileError(name + " cannot be opened: it is a folder.");
-    if (fs::is_regular_file(status) && fs::file_size(file, ignored) > MaxProgramFileBytes &&
-        !ignored)
+    // A device or a pipe may never end (/dev/zero), and waiting for it would hold up the
+    // window; a program is a file.
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        throw FileError(name + " cannot be opened: it is no ordinary file.");
+    if (fs::file_size(file, ignored) > MaxProgramFileBytes && !ignored)
         throw FileError(tooLargeMessage(name));
     errno = 0;
     std::ifstream in(file, std::ios::binary);
@@ -126,9 +129,6 @@ void readProgram(Editor& editor, std::istream& in, const std::string& path) {
     for (;;) {
         std::getline(in, piece);
         text += piece;
-        // A file that grows as it is read, or a pipe, gets no further than a file would.
-        if (text.size() > MaxProgramFileBytes)
-            throw FileError(tooLargeMessage("The file " + quoted(path)));
         if (!in.good())
             break;
         text += '\n';

@@ -43,7 +43,7 @@ profile="$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Local/Programs/Veltrix/..
 installed="$(cd "$profile/Veltrix" && pwd)"
 user="$(cd "$installed/../../../.." && pwd)"
 for file in veltrix.exe veltrix-cli.exe Uninstall.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
-    platforms/qwindows.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+    Qt6Network.dll platforms/qwindows.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
     [ -f "$installed/$file" ] || fail "the setup program installed no $file"
 done
 shortcut="$(find "$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs" -name 'Veltrix.lnk' | head -n1)"
