@@ -44,8 +44,9 @@ void NewProgram(Editor& editor, OperandFields& fields);
 // Open: the listing becomes HeaderLine, StartMarker, the file's lines and EndMarker with
 // the end marker selected, both counters 0, then LabelKorrektur runs.
 // A file that cannot be opened, a folder, a device or pipe and a file larger than
-// MaxProgramFileBytes throw FileError and leave the listing alone. A read that breaks later throws FileError too; the
-// listing then holds the lines read so far and the label correction has not run.
+// MaxProgramFileBytes throw FileError and leave the listing alone. A read that breaks later
+// throws FileError too; the listing then holds the lines read so far and the label
+// correction has not run.
 void OpenProgram(Editor& editor, const std::string& path);
 // The same from a stream that is already open; `path` names it in the header and messages.
 void readProgram(Editor& editor, std::istream& in, const std::string& path);

@@ -33,7 +33,8 @@ void TForm1::openProgramPath(const QString& path) {
     try {
         veltrix::OpenProgram(editor(), path.toStdString());
     } catch (const veltrix::FileError& e) {
-        // Also for a terminal: a file handed over from outside may meet no one at the window.
+        // Also on standard error: a file given from outside (a terminal, the file manager)
+        // may be opened with no one at the window.
         std::fprintf(stderr, "veltrix: %s\n", e.what());
         throw;
     }

@@ -22,8 +22,7 @@ QString draggedFile(const QMimeData* data) {
 } // namespace
 
 void TForm1::openFromOutside(const QString& path) {
-    if (isMinimized())
-        showNormal();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();
     activateWindow();
     guarded([&] {
