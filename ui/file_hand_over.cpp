@@ -7,6 +7,10 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace FileHandOver {
 namespace {
 
@@ -47,6 +51,11 @@ bool handToWindow(const QString& name, const QString& path) {
     socket.connectToServer(name);
     if (!socket.waitForConnected(ConnectMs))
         return false;
+#ifdef Q_OS_WIN
+    // Windows lets only the program the user just started bring a window to the front; the
+    // running window may do so once in its stead, else it only flashes in the task bar.
+    AllowSetForegroundWindow(ASFW_ANY);
+#endif
     socket.write(path.toUtf8() + '\n');
     if (!socket.waitForBytesWritten(ConnectMs))
         return false;

@@ -8,6 +8,7 @@
 #include "start_up.h"
 #include "ui_form1.h"
 
+#include <QDialog>
 #include <QMimeData>
 #include <QProcess>
 #include <QtTest>
@@ -292,6 +293,25 @@ private slots:
         QCOMPARE(windows->Form1.CurrentFileName, path("stale.vtrx"));
         QTRY_VERIFY(windows->Form1.isActiveWindow());
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+    }
+
+    // A dialog of the window (here a question) is answered before a file handed over is
+    // opened; the second start does not wait for that.
+    void handedOverFileWaitsForAnOpenDialog() {
+        std::unique_ptr<MainWindows> windows;
+        QCOMPARE(startUp({"veltrix"}, windows), std::nullopt);
+        QDialog question(&windows->Form1);
+        question.setModal(true);
+        question.show();
+        QTRY_COMPARE(QApplication::activeModalWidget(), &question);
+
+        const Outcome second = run({"stale.vtrx"}, environment());
+        QVERIFY2(second.code == 0, qPrintable(second.err));
+        QTest::qWait(600);
+        QCOMPARE(items(windows->Form1), (QStringList{Start, End}));
+
+        question.accept();
+        QTRY_COMPARE(items(windows->Form1), opened("stale.vtrx", Corrected));
     }
 
     // A file dragged from the file manager onto the listing: one local file is taken and
