@@ -165,12 +165,14 @@ private slots:
         const Result application = ask({"query", "default", "text/x-veltrix"});
         QCOMPARE(application.output.trimmed(), AppId + ".desktop");
 
-        QFile definition(share + "/mime/packages/" + AppId + ".xml");
-        QVERIFY(definition.open(QIODevice::ReadOnly));
-        const QByteArray xml = definition.readAll();
-        for (const char* part : {"<sub-class-of type=\"text/plain\"/>", "<comment>",
-                                 "<icon name=\"org.example.veltrix\"/>"})
-            QVERIFY2(xml.contains(part), part);
+        // What the database made of the type: a kind of text, named, with Veltrix's icon.
+        const auto database = [&](const QString& name) {
+            QFile made(share + "/mime/" + name);
+            return made.open(QIODevice::ReadOnly) ? QString::fromUtf8(made.readAll()) : QString();
+        };
+        QVERIFY(database("subclasses").contains("text/x-veltrix text/plain\n"));
+        QVERIFY(database("icons").contains("text/x-veltrix:" + AppId + "\n"));
+        QVERIFY(database("text/x-veltrix.xml").contains("<comment>Veltrix program</comment>"));
     }
 
     // The AppStream metadata together with the desktop entry it launches; offline.
