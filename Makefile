@@ -13,10 +13,11 @@ deps:
 # the Debian packages with the desktop's validators, lintian and hardening-check (devscripts),
 # and read veltrix-cli's waveform dumps with GTKWave's vcd2fst; a German locale shows system
 # messages staying English; the windows' placement is checked under the openbox window manager
-# on a virtual X server.
+# on a virtual X server. xdg-mime (with File::MimeInfo's mimetype, which it asks outside a
+# desktop session) checks that the package's file type reaches the desktop.
 test-deps:
 	@scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine64 desktop-file-utils appstream lintian \
-		devscripts gtkwave locales xvfb xauth openbox
+		devscripts gtkwave locales xvfb xauth openbox xdg-utils shared-mime-info libfile-mimeinfo-perl
 	@scripts/generate-locales.sh de_DE.UTF-8
 
 build: deps

@@ -39,10 +39,6 @@ void checkOut(std::ostream& out) {
 
 namespace {
 
-// A program file holds at most 256 instructions and their labels and remarks; anything
-// much larger (/dev/zero, a disk image given by mistake) is refused before it fills memory.
-constexpr std::size_t MaxProgramBytes = 1 << 20;
-
 [[noreturn]] void unreadable(const std::string& path, const std::string& message) {
     throw Failure(ExitBadFile, "unreadable file", message, shownName(path));
 }
@@ -72,10 +68,8 @@ std::string readInput(const std::string& path, std::istream& standardInput) {
     char block[1 << 16];
     while (in->read(block, sizeof block) || in->gcount() > 0) {
         text.append(block, static_cast<std::size_t>(in->gcount()));
-        if (text.size() > MaxProgramBytes)
-            unreadable(path, name + " is larger than " + std::to_string(MaxProgramBytes >> 20) +
-                                 " MB, far more than a program of 256 instructions; it is no "
-                                 "program file.");
+        if (text.size() > MaxProgramFileBytes)
+            unreadable(path, tooLargeMessage(name));
     }
     if (in->bad())
         unreadable(path, name + " could not be read to its end.");

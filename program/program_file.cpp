@@ -40,6 +40,11 @@ void setUpOpenedListing(Editor& editor, const std::string& path, std::vector<std
 
 } // namespace
 
+std::string tooLargeMessage(const std::string& name) {
+    return name + " is larger than " + std::to_string(MaxProgramFileBytes >> 20) +
+           " MB, far more than a program of 256 instructions; it is no program file.";
+}
+
 std::vector<std::string> programFileLines(std::string_view text) {
     std::vector<std::string> lines;
     // Some editors put a byte-order mark before the first line; it would hide an instruction.
@@ -95,15 +100,23 @@ void NewProgram(Editor& editor, OperandFields& fields) {
 
 void OpenProgram(Editor& editor, const std::string& path) {
     const fs::path file = fs::u8path(path);
+    const std::string name = "The file " + quoted(path);
     std::error_code ignored;
-    errno = 0;
-    std::ifstream in;
+    const fs::file_status status = fs::status(file, ignored);
     // Some systems open a folder for reading and only fail on the first read.
-    if (!fs::is_directory(file, ignored))
-        in.open(file, std::ios::binary);
+    if (fs::is_directory(status))
+        throw FileError(name + " cannot be opened: it is a folder.");
+    // A device or a pipe may never end (/dev/zero), and waiting for it would hold up the
+    // window; a program is a file.
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        throw FileError(name + " cannot be opened: it is no ordinary file.");
+    if (fs::file_size(file, ignored) > MaxProgramFileBytes && !ignored)
+        throw FileError(tooLargeMessage(name));
+    errno = 0;
+    std::ifstream in(file, std::ios::binary);
     if (!in.is_open()) {
         const int error = errno;
-        throw FileError("The file " + quoted(path) + " cannot be opened" + reason(error) + ".");
+        throw FileError(name + " cannot be opened" + reason(error) + ".");
     }
     readProgram(editor, in, path);
 }

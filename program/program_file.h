@@ -8,12 +8,19 @@
 #include "editor.h"
 #include "listing.h"
 
+#include <cstddef>
 #include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace veltrix {
+
+// A program holds at most 256 instructions: a file far larger than this is no program file,
+// and reading it whole would only hold up the window and fill the memory.
+constexpr std::size_t MaxProgramFileBytes = 1 << 20;
+// Why a file of more than MaxProgramFileBytes is refused; `name` says which file.
+std::string tooLargeMessage(const std::string& name);
 
 // The lines of a file's text that become listing lines, in file order.
 std::vector<std::string> programFileLines(std::string_view text);
@@ -36,9 +43,10 @@ void NewProgram(Editor& editor, OperandFields& fields);
 
 // Open: the listing becomes HeaderLine, StartMarker, the file's lines and EndMarker with
 // the end marker selected, both counters 0, then LabelKorrektur runs.
-// A file that cannot be opened throws FileError and leaves the listing alone. A read that
-// breaks later throws FileError too; the listing then holds the lines read so far and the
-// label correction has not run.
+// A file that cannot be opened, a folder, a device or pipe and a file larger than
+// MaxProgramFileBytes throw FileError and leave the listing alone. A read that breaks later
+// throws FileError too; the listing then holds the lines read so far and the label
+// correction has not run.
 void OpenProgram(Editor& editor, const std::string& path);
 // The same from a stream that is already open; `path` names it in the header and messages.
 void readProgram(Editor& editor, std::istream& in, const std::string& path);

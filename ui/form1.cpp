@@ -119,6 +119,8 @@ TForm1::TForm1(std::unique_ptr<SerialLink::SerialPort> ownPort, SerialLink::Seri
     placeOnScreen(this, {300, 159});
     // The main menu has no entries; shown, it would be an empty bar over the client area.
     ui->MainMenu1->hide();
+    // A program file dropped on the window is opened (form1_outside.cpp).
+    setAcceptDrops(true);
 
     listing_ = std::make_unique<ListBoxListing>(ui->ListBox1);
     edit8_ = std::make_unique<LineEditField>(ui->Edit8);

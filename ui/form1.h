@@ -83,6 +83,10 @@ public:
     // How long after a change of the listing the recovery file is written.
     static constexpr int RecoveryDelayMs = 500;
 
+    // A file dropped on the window or handed over by a second start (form1_outside.cpp):
+    // the window comes to the front and opens it as Open does, after the question.
+    void openFromOutside(const QString& path);
+
     // Device link (form1_device.cpp)
     void FormCreate();
     void FormClose();
@@ -114,6 +118,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     TForm1(std::unique_ptr<SerialLink::SerialPort> ownPort, SerialLink::SerialPort* port,

@@ -2,9 +2,12 @@
 #include "dialogs.h"
 #include "form1.h"
 #include "form2.h"
+#include "program/errors.h"
 #include "program/program_file.h"
 
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -27,11 +30,20 @@ void TForm1::Button59Click() {
 }
 
 void TForm1::openProgramPath(const QString& path) {
+    if (simulatorWindow_)
+        simulatorWindow_->HideAndStop();
     // The name is part of the step: undoing the Open gives back the name of the program
     // it brings back, so that Save cannot write that program over the file opened.
     recordStep([&] {
         CurrentFileName = path;
-        veltrix::OpenProgram(editor(), path.toStdString());
+        try {
+            veltrix::OpenProgram(editor(), path.toStdString());
+        } catch (const veltrix::FileError& e) {
+            // Also on standard error: a file given from outside (a terminal, the file
+            // manager) may be opened with no one at the window.
+            std::fprintf(stderr, "veltrix: %s\n", e.what());
+            throw;
+        }
         history_->markSaved();
     });
 }

@@ -20,8 +20,9 @@ const QString DebFolder = QStringLiteral(VELTRIX_DEB_FOLDER);
 const QString AppId = "org.example.veltrix";
 
 QString MissingTool() {
-    for (const char* tool : {"dpkg-deb", "desktop-file-validate", "appstreamcli", "lintian",
-                             "hardening-check", "readelf"})
+    for (const char* tool :
+         {"dpkg-deb", "desktop-file-validate", "appstreamcli", "lintian", "hardening-check",
+          "readelf", "xdg-mime", "mimetype", "update-mime-database", "update-desktop-database"})
         if (QStandardPaths::findExecutable(tool).isEmpty())
             return QString("%1 is not installed (make test-deps)").arg(tool);
     return {};
@@ -115,18 +116,63 @@ private slots:
             QVERIFY2(!dependency.contains("qt", Qt::CaseInsensitive), qPrintable(cliDepends));
     }
 
-    // The menu entry is valid, starts the installed program without arguments and shows the
-    // installed icon.
+    // The menu entry is valid, starts the installed program with the file it is given, if
+    // any, and shows the installed icon.
     void desktopEntry() {
         const QString entry = Installed("/usr/share/applications/" + AppId + ".desktop");
         const Result valid = Run("desktop-file-validate", {entry});
         QVERIFY2(valid.code == 0 && valid.output.isEmpty(), qPrintable(valid.output));
-        QCOMPARE(DesktopValue(entry, "Exec"), QString("veltrix"));
+        QCOMPARE(DesktopValue(entry, "Exec"), QString("veltrix %f"));
         QVERIFY(QFileInfo(Installed("/usr/bin/veltrix")).isExecutable());
         const QString icon = DesktopValue(entry, "Icon");
         QCOMPARE(icon, AppId);
         QVERIFY(QFileInfo::exists(
             Installed("/usr/share/icons/hicolor/scalable/apps/" + icon + ".svg")));
+    }
+
+    // A desktop with the package installed (its data folders first) knows .vtrx files as
+    // Veltrix programs, text files at heart, and opens them with Veltrix: the database is
+    // rebuilt as dpkg's triggers rebuild it, and xdg-mime asks it as a file manager does.
+    void programFilesOpenWithVeltrix() {
+        const QString share = Installed("/usr/share");
+        for (const auto& [tool, folder] : {std::pair{"update-mime-database", "/mime"},
+                                           {"update-desktop-database", "/applications"}}) {
+            const Result updated = Run(tool, {share + folder});
+            QVERIFY2(updated.code == 0, qPrintable(updated.output));
+        }
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString program = home.filePath("blink.vtrx");
+        QFile file(program);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("0x0105  A = 5\r\n0x4900  End\r\n");
+        file.close();
+
+        // No desktop session: xdg-mime asks the shared database itself.
+        QProcessEnvironment environment;
+        environment.insert("PATH", qEnvironmentVariable("PATH"));
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_DATA_HOME", home.filePath("data"));
+        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        environment.insert("XDG_DATA_DIRS", share);
+        const auto ask = [&](const QStringList& arguments) {
+            QProcess xdgMime;
+            xdgMime.setProcessEnvironment(environment);
+            return Run(xdgMime, "xdg-mime", arguments);
+        };
+        const Result type = ask({"query", "filetype", program});
+        QCOMPARE(type.output.trimmed(), QString("text/x-veltrix"));
+        const Result application = ask({"query", "default", "text/x-veltrix"});
+        QCOMPARE(application.output.trimmed(), AppId + ".desktop");
+
+        // What the database made of the type: a kind of text, named, with Veltrix's icon.
+        const auto database = [&](const QString& name) {
+            QFile made(share + "/mime/" + name);
+            return made.open(QIODevice::ReadOnly) ? QString::fromUtf8(made.readAll()) : QString();
+        };
+        QVERIFY(database("subclasses").contains("text/x-veltrix text/plain\n"));
+        QVERIFY(database("icons").contains("text/x-veltrix:" + AppId + "\n"));
+        QVERIFY(database("text/x-veltrix.xml").contains("<comment>Veltrix program</comment>"));
     }
 
     // The AppStream metadata together with the desktop entry it launches; offline.

@@ -288,21 +288,29 @@ private slots:
 
     void unreadableFileLeavesTheListingAlone_data() {
         QTest::addColumn<QString>("name");
-        QTest::newRow("missing") << "missing.vtrx";
-        QTest::newRow("a folder") << "folder.vtrx";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << path("missing.vtrx") << "cannot be opened: No such file";
+        QTest::newRow("a folder") << path("folder.vtrx") << "cannot be opened: it is a folder.";
+        QTest::newRow("larger than 1 MB") << path("large.vtrx") << "is larger than 1 MB";
+#ifdef Q_OS_UNIX
+        QTest::newRow("a device that never ends") << "/dev/zero"
+                                                  << "cannot be opened: it is no ordinary file.";
+#endif
     }
     void unreadableFileLeavesTheListingAlone() {
         QFETCH(QString, name);
+        QFETCH(QString, reason);
         QDir(dir.path()).mkdir("folder.vtrx");
+        writeBytes(path("large.vtrx"), QByteArray(MaxProgramFileBytes + 1, 'A'));
         VectorListing listing(withSentinels({"0x0101  A = 1"}), 2);
         Editor editor(listing);
         editor.NextAddress = 1;
-        const std::string file = path(name).toStdString();
+        const std::string file = name.toStdString();
         try {
             OpenProgram(editor, file);
             QFAIL("no error raised");
         } catch (const FileError& e) {
-            QVERIFY2(std::string(e.what()).find(file) != std::string::npos, e.what());
+            QVERIFY2(QString(e.what()).startsWith("The file \"" + name + "\" " + reason), e.what());
         }
         QCOMPARE(listing.lines(), withSentinels({"0x0101  A = 1"}));
         QCOMPARE(listing.selectedIndex(), 2);

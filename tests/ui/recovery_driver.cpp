@@ -11,11 +11,10 @@
 //                                "line: " and each listing line, "modified: " 0 or 1 and
 //                                "file: " and the file name, and ends.
 #include "application.h"
-#include "device/serial_link.h"
 #include "dialogs.h"
 #include "form1.h"
-#include "form2.h"
 #include "program/recovery_file.h"
+#include "start_up.h"
 #include "ui_form1.h"
 
 #include <QDir>
@@ -23,6 +22,8 @@
 #include <QTest>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -74,14 +75,11 @@ int main(int argc, char* argv[]) {
     Dialogs::hooks().openFile = [&](QWidget*, const QString&) { return args.value(2); };
     Dialogs::hooks().message = [](QWidget*, const QString& text) { print("message", text); };
 
-    // As main() does.
-    SerialLink::SerialPort port;
-    TForm1 Form1(port);
-    TForm2 Form2(Form1.listing(), Form1.edit8());
-    Form2.setAttribute(Qt::WA_QuitOnClose, false);
-    Form1.setSimulatorWindow(&Form2);
-    Form1.show();
-    Form1.startRecovery();
+    // As main() does, without a file.
+    std::unique_ptr<MainWindows> windows;
+    if (const std::optional<int> exitCode = startUp({args.value(0)}, windows))
+        return *exitCode;
+    TForm1& Form1 = windows->Form1;
 
     if (mode == "start") {
         for (const std::string& line : listingOf(Form1))

@@ -2,10 +2,12 @@
 # The setup program as a Windows user meets it, in a fresh Wine prefix on the X server of
 # DISPLAY: a silent install, the program started from its Start-menu shortcut and shown
 # with Qt's Windows platform, closed (which writes Corvel.ini in the shortcut's working
-# folder), veltrix-cli run on a program, and a silent uninstall that leaves nothing behind
-# but the user's own folder with Corvel.ini.
+# folder), veltrix-cli run on a program, .vtrx files registered to open with veltrix.exe
+# (a file opened through the registration starts it), and a silent uninstall that leaves
+# nothing behind but the user's own folder with Corvel.ini, and no registration.
 #   test_setup.sh SETUP_EXE WORK_FOLDER
-# The screenshot of the window is kept as WORK_FOLDER/veltrix-window.png.
+# The screenshots of the window are kept as WORK_FOLDER/veltrix-window.png and, with the
+# file opened, WORK_FOLDER/veltrix-opened.png.
 set -euo pipefail
 setup="$1" work="$2"
 
@@ -42,7 +44,7 @@ profile="$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Local/Programs/Veltrix/..
 installed="$(cd "$profile/Veltrix" && pwd)"
 user="$(cd "$installed/../../../.." && pwd)"
 for file in veltrix.exe veltrix-cli.exe Uninstall.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
-    platforms/qwindows.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+    Qt6Network.dll platforms/qwindows.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
     [ -f "$installed/$file" ] || fail "the setup program installed no $file"
 done
 shortcut="$(find "$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs" -name 'Veltrix.lnk' | head -n1)"
@@ -50,15 +52,34 @@ shortcut="$(find "$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs" -
 "$wine" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Veltrix' \
     /v UninstallString >/dev/null || fail "no entry in Add/Remove Programs"
 
+# The value of a registry key's default entry, "" when there is none.
+default_value() {
+    "$wine" reg query "$1" /ve 2>/dev/null | tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p'
+}
+classes='HKCU\Software\Classes'
+echo "checking the registration of .vtrx"
+[ "$(default_value "$classes\.vtrx")" = "Veltrix.Program" ] ||
+    fail ".vtrx is not registered to Veltrix.Program"
+exe="$(default_value "$classes\Veltrix.Program\DefaultIcon")"
+case "$exe" in *'\Veltrix\veltrix.exe,0') ;; *) fail "the type's icon is \"$exe\"" ;; esac
+command="$(default_value "$classes\Veltrix.Program\shell\open\command")"
+[ "$command" = "\"${exe%,0}\" \"%1\"" ] || fail "the type opens with \"$command\""
+echo "  .vtrx opens with $command"
+
+# The id of the window "Veltrix 3.0" once it is there; fails after a minute without one.
+wait_for_window() {
+    local id
+    for _ in $(seq 1 120); do
+        id="$(xwininfo -root -tree | grep -m1 '"Veltrix 3.0"' | awk '{print $1}' || true)"
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.5
+    done
+    return 1
+}
+
 echo "starting Veltrix from its shortcut"
 "$wine" start /unix "$shortcut"
-window=""
-for _ in $(seq 1 120); do
-    window="$(xwininfo -root -tree | grep -m1 '"Veltrix 3.0"' | awk '{print $1}' || true)"
-    [ -n "$window" ] && break
-    sleep 0.5
-done
-[ -n "$window" ] || fail "no window \"Veltrix 3.0\" appeared"
+window="$(wait_for_window)" || fail "no window \"Veltrix 3.0\" appeared"
 sleep 2 # let it paint
 size="$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')"
 import -window "$window" "$work/veltrix-window.png"
@@ -80,11 +101,23 @@ printed="$(cd "$work" && "$wine" "$installed/veltrix-cli.exe" run countdown.vtrx
     tr -d '\r' | tr '\n' ' ')"
 [ "$printed" = "5 4 3 2 1 " ] || fail "veltrix-cli run printed \"$printed\""
 
+echo "opening countdown.vtrx as Explorer does, through its registered command"
+(cd "$work" && "$wine" start /unix "$work/countdown.vtrx")
+window="$(wait_for_window)" || fail "opening a .vtrx file started no Veltrix window"
+sleep 2 # let it paint
+import -window "$window" "$work/veltrix-opened.png"
+echo "window shown; screenshot: $work/veltrix-opened.png"
+"$wine" taskkill /im veltrix.exe >/dev/null
+timeout 60 "$server" -w || fail "Veltrix did not end after it was asked to close"
+
 echo "uninstalling silently"
 "$wine" "$installed/Uninstall.exe" /S
 "$server" -w
 "$wine" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Veltrix' \
     >/dev/null 2>&1 && fail "the Add/Remove Programs entry is still there"
+for key in '.vtrx' 'Veltrix.Program'; do
+    "$wine" reg query "$classes\\$key" >/dev/null 2>&1 && fail "$classes\\$key is still there"
+done
 # The user's folder stays with what the user made in it: Corvel.ini.
 files | grep -v -F -x -e "./${settings#"$WINEPREFIX"/}" -e "./$(dirname "${settings#"$WINEPREFIX"/}")" \
     >"$work/after"
