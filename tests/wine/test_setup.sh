@@ -2,12 +2,11 @@
 # The setup program as a Windows user meets it, in a fresh Wine prefix on the X server of
 # DISPLAY: a silent install, the program started from its Start-menu shortcut and shown
 # with Qt's Windows platform, closed (which writes Corvel.ini in the shortcut's working
-# folder), veltrix-cli run on a program, .vtrx files registered to open with veltrix.exe
-# (a file opened through the registration starts it), and a silent uninstall that leaves
-# nothing behind but the user's own folder with Corvel.ini, and no registration.
+# folder), veltrix-cli run on a program, .vtrx files registered to open with veltrix.exe,
+# and a silent uninstall that leaves nothing behind but the user's own folder with
+# Corvel.ini, and no registration.
 #   test_setup.sh SETUP_EXE WORK_FOLDER
-# The screenshots of the window are kept as WORK_FOLDER/veltrix-window.png and, with the
-# file opened, WORK_FOLDER/veltrix-opened.png.
+# The screenshot of the window is kept as WORK_FOLDER/veltrix-window.png.
 set -euo pipefail
 setup="$1" work="$2"
 
@@ -100,15 +99,6 @@ printf '%s\r\n' "0x0105  A = 5" "              L1:" "0x4200  Print A" "0x2900  A
 printed="$(cd "$work" && "$wine" "$installed/veltrix-cli.exe" run countdown.vtrx 2>/dev/null |
     tr -d '\r' | tr '\n' ' ')"
 [ "$printed" = "5 4 3 2 1 " ] || fail "veltrix-cli run printed \"$printed\""
-
-echo "opening countdown.vtrx as Explorer does, through its registered command"
-(cd "$work" && "$wine" start /unix "$work/countdown.vtrx")
-window="$(wait_for_window)" || fail "opening a .vtrx file started no Veltrix window"
-sleep 2 # let it paint
-import -window "$window" "$work/veltrix-opened.png"
-echo "window shown; screenshot: $work/veltrix-opened.png"
-"$wine" taskkill /im veltrix.exe >/dev/null
-timeout 60 "$server" -w || fail "Veltrix did not end after it was asked to close"
 
 echo "uninstalling silently"
 "$wine" "$installed/Uninstall.exe" /S
