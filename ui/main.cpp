@@ -4,6 +4,7 @@
 #include "device/serial_link.h"
 #include "form1.h"
 #include "form2.h"
+#include "platform.h"
 
 int main(int argc, char* argv[]) {
     // Qt 6 scales every window to the screen's pixel density by itself; the layouts are in
@@ -19,6 +20,7 @@ int main(int argc, char* argv[]) {
     TForm2 Form2(Form1.listing(), Form1.edit8());
     Form2.setAttribute(Qt::WA_QuitOnClose, false);
     Form1.setSimulatorWindow(&Form2);
+    setUpPlatform(app, Form1, Form2);
 
     Form1.show();
     return app.exec();

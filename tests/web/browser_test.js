@@ -1,0 +1,448 @@
+// The site in a real browser: Debian's chromium, headless, driven through its DevTools
+// protocol. The windows are drawn on a canvas, so every step clicks and types where a user
+// would, at the places the page's test view (veltrixTestView) gives for the controls, and
+// reads the listing and Edit8 back from it.
+//
+//   node browser_test.js DEVTOOLS_URL SITE_URL SITE_DIR ARTIFACTS_DIR [TEST_NAME_PART]
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { Browser } = require('./cdp.js');
+
+const [devtoolsUrl, siteUrl, siteDir, artifacts, only] = process.argv.slice(2);
+const root = path.resolve(__dirname, '../..');
+const fakeBoard = fs.readFileSync(path.join(__dirname, 'fake_board.js'), 'utf8');
+
+// --- The shared transfer table (tests/device/transfer_cases.h) -----------------------------
+
+// The bytes of a C string literal's body.
+function cString(body) {
+    let bytes = '';
+    for (let i = 0; i < body.length; ++i) {
+        if (body[i] !== '\\') {
+            bytes += body[i];
+            continue;
+        }
+        const c = body[++i];
+        if (c === 'x') {
+            let hex = '';
+            while (/[0-9A-Fa-f]/.test(body[i + 1] || ''))
+                hex += body[++i];
+            bytes += String.fromCharCode(parseInt(hex, 16));
+        } else {
+            bytes += { r: '\r', n: '\n', t: '\t', '"': '"', '\\': '\\', '0': '\0' }[c];
+        }
+    }
+    return bytes;
+}
+const strings = (text) => [...text.matchAll(/"((?:[^"\\]|\\.)*)"/g)].map((m) => cString(m[1]));
+
+function transferTable() {
+    const header = fs.readFileSync(path.join(root, 'tests/device/transfer_cases.h'), 'latin1');
+    const program = /const Lines Program\{StartMarker,([\s\S]*?)EndMarker\}/.exec(header);
+    const cases = [...header.matchAll(/\{"(Run|EEPROM)", (true|false), Program, ("[^"]*")/g)];
+    const waits = [...header.matchAll(/\{"(Run|EEPROM)", (true|false), ([\d.]+), ([\d.]+), ([\d.]+)\}/g)];
+    const twelve = /lines\.insert\(lines\.end\(\), 12, ("[^"]*")\)/.exec(header);
+    if (!program || cases.length !== 2 || waits.length !== 2 || !twelve)
+        throw new Error('tests/device/transfer_cases.h no longer reads as this test expects');
+    return {
+        program: strings(program[1]), // the lines between the markers, as bytes
+        cases: cases.map((m) => ({ name: m[1], eeprom: m[2] === 'true', bytes: strings(m[3])[0] })),
+        waits: Object.fromEntries(waits.map((m) => [m[1], { header: +m[3], display: +m[4], word: +m[5] }])),
+        twelveWord: strings(twelve[1])[0],
+    };
+}
+
+// Empty when the twelve-word transfer kept its waits, counted from the modem lines' last
+// change before the header; else the fault (the same bound as the desktop's test).
+function earlyArrival(arrivals, start, waits) {
+    let earliest = 200;
+    let message = 0;
+    for (const arrival of arrivals) {
+        if (arrival.byte !== 13)
+            continue;
+        const at = arrival.at - start;
+        if (at < earliest)
+            return `message ${message} at ${at.toFixed(2)} ms, not before ${earliest} ms`;
+        earliest += (message === 0 ? waits.header : waits.word) + waits.display;
+        ++message;
+    }
+    return message === 13 ? '' : `${message} messages, not 13`;
+}
+
+// --- Driving the page ---------------------------------------------------------------------
+
+function check(condition, what) {
+    if (!condition)
+        throw new Error(what);
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+class VeltrixPage {
+    constructor(page) {
+        this.page = page;
+    }
+
+    static async open(browser, { serial = 'fake', url = siteUrl, wait = true } = {}) {
+        const page = await browser.newPage();
+        await page.send('Page.enable');
+        await page.send('Runtime.enable');
+        await page.send('Emulation.setDeviceMetricsOverride',
+            { width: 1000, height: 640, deviceScaleFactor: 1, mobile: false });
+        if (serial === 'fake')
+            await page.send('Page.addScriptToEvaluateOnNewDocument', { source: fakeBoard });
+        else if (serial === 'none')
+            await page.send('Page.addScriptToEvaluateOnNewDocument',
+                { source: 'delete Navigator.prototype.serial;' });
+        const v = new VeltrixPage(page);
+        page.browser.on((m) => {
+            if (m.sessionId === page.sessionId && m.method === 'Runtime.exceptionThrown')
+                console.log('  page exception:', m.params.exceptionDetails.exception
+                    ? m.params.exceptionDetails.exception.description : m.params.exceptionDetails.text);
+        });
+        await page.send('Page.navigate', { url });
+        if (wait)
+            await v.ready();
+        return v;
+    }
+
+    // Until the main window is shown.
+    async ready(timeoutMs = 240000) {
+        await this.until(() => this.page.evaluate(
+            "typeof veltrixTestView === 'function' && !!veltrixTestView().controls.Button1"),
+        'the main window to show', timeoutMs);
+    }
+
+    view() {
+        return this.page.evaluate('veltrixTestView()');
+    }
+
+    board(expression) {
+        return this.page.evaluate(`(() => { const b = fakeBoard; return ${expression}; })()`);
+    }
+
+    async until(condition, what, timeoutMs = 20000) {
+        const end = Date.now() + timeoutMs;
+        for (;;) {
+            const value = await condition();
+            if (value)
+                return value;
+            if (Date.now() > end)
+                throw new Error('waited in vain for ' + what);
+            await sleep(50);
+        }
+    }
+
+    async mouse(type, x, y) {
+        await this.page.send('Input.dispatchMouseEvent',
+            { type, x, y, button: 'left', buttons: type === 'mouseReleased' ? 0 : 1, clickCount: 1 });
+    }
+
+    async clickAt(x, y) {
+        await this.page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
+        await this.mouse('mousePressed', x, y);
+        await this.mouse('mouseReleased', x, y);
+    }
+
+    // Clicks the middle of a shown control (or of a place [x, y, w, h]).
+    async click(name, dx = 0.5) {
+        const place = Array.isArray(name) ? name
+            : await this.until(async () => (await this.view()).controls[name], name + ' on screen');
+        await this.clickAt(place[0] + place[2] * dx, place[1] + place[3] / 2);
+    }
+
+    async key(key, code, keyCode, text, modifiers = 0) {
+        const base = { key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode, modifiers };
+        await this.page.send('Input.dispatchKeyEvent', Object.assign({ type: text ? 'keyDown' : 'rawKeyDown', text }, base));
+        await this.page.send('Input.dispatchKeyEvent', Object.assign({ type: 'keyUp' }, base));
+    }
+
+    async type(text) {
+        for (const c of text) {
+            const upper = c.toUpperCase();
+            const code = /[0-9]/.test(c) ? 'Digit' + c : /[a-z]/i.test(c) ? 'Key' + upper : '';
+            const keyCode = /[0-9a-z]/i.test(c) ? upper.charCodeAt(0) : c.charCodeAt(0);
+            await this.key(c, code, keyCode, c);
+        }
+    }
+
+    async enter() {
+        await this.key('Enter', 'Enter', 13, '\r');
+    }
+
+    // Clicks into a field, selects what it holds and types over it.
+    async fill(name, text) {
+        await this.click(name);
+        await this.key('a', 'KeyA', 65, '', 2); // Ctrl+A
+        await this.type(text);
+    }
+
+    async screenshot(name) {
+        const { data } = await this.page.send('Page.captureScreenshot', { format: 'png' });
+        fs.writeFileSync(path.join(artifacts, name + '.png'), Buffer.from(data, 'base64'));
+    }
+
+    async modal(what) {
+        return (await this.until(async () => (await this.view()).modal, what)).valueOf();
+    }
+
+    // Picks an entry of the open list of a selector.
+    async pick(selector, entry) {
+        await this.click(selector, 0.92); // the arrow
+        const popup = await this.until(async () => (await this.view()).popup, 'the list of ' + selector);
+        const row = popup.find((e) => e[0] === entry);
+        check(row, `no entry "${entry}" in ${JSON.stringify(popup.map((e) => e[0]))}`);
+        await this.click(row.slice(1));
+    }
+
+    async listing() {
+        return (await this.view()).listing;
+    }
+}
+
+// --- The tests ----------------------------------------------------------------------------
+
+const StartMarker = '        <<<';
+const EndMarker = '        >>>';
+const table = transferTable();
+const blinkFile = fs.readFileSync(path.join(root, 'examples/blink.vtrx'), 'latin1');
+const blinkLines = blinkFile.split('\r\n').filter((l) => l.length >= 2);
+const utf8 = (bytes) => Buffer.from(bytes, 'latin1').toString('utf8');
+
+async function composeBlink(v) {
+    // The first lesson: Pdir, a label, the LED on, a delay, the LED off, a delay, the jump.
+    await v.fill('Edit2', '1');
+    await v.click('Button6');
+    await v.click('Button17');
+    await v.click('Button5');
+    await v.click('Button14');
+    await v.fill('Edit2', '0');
+    await v.click('Button5');
+    await v.click('Button14');
+    await v.click('Button18');
+    const want = [StartMarker, ...blinkLines.map(utf8), EndMarker];
+    await v.until(async () => JSON.stringify(await v.listing()) === JSON.stringify(want),
+        'the listing of the first lesson: ' + JSON.stringify(want));
+}
+
+// Open through the browser's file picker, answered with `file`.
+async function openFile(v, file) {
+    await v.page.send('Page.setInterceptFileChooserDialog', { enabled: true });
+    const chooser = v.page.event('Page.fileChooserOpened');
+    await v.click('Button59');
+    const { backendNodeId } = await chooser;
+    await v.page.send('DOM.setFileInputFiles', { files: [file], backendNodeId });
+}
+
+async function grantPort(v) {
+    await v.pick('ComboBox2', 'Choose a port\u2026');
+    await v.until(async () => (await v.view()).port === 'WEB1:', 'the port text WEB1:');
+    await v.until(async () => (await v.view()).edit8 === 'COM open', '"COM open" in Edit8');
+}
+
+// Writes a program file of `lines` and opens it.
+async function openLines(v, lines, name) {
+    const file = path.join(artifacts, name);
+    fs.writeFileSync(file, Buffer.from(lines.join('\r\n') + '\r\n', 'latin1'));
+    await openFile(v, file);
+    await v.until(async () => (await v.listing())[0] === '  ' + name, 'the opened ' + name);
+}
+
+// A transfer: its bytes, the modem lines' last change before its header, its wall time.
+async function transfer(v, button) {
+    await v.board('b.clear()');
+    const t0 = await v.page.evaluate('performance.now()');
+    await v.click(button);
+    // The flush clears Edit8 a second after the transfer.
+    await v.until(async () => (await v.view()).edit8 === '' && (await v.board('b.arrivals.length')) > 0,
+        'the transfer and its flush', 60000);
+    const arrivals = await v.board('b.arrivals');
+    const signals = await v.board('b.signals');
+    const before = signals.filter((s) => s.at <= arrivals[0].at);
+    return { arrivals, signals, start: before[before.length - 1].at, t0,
+        bytes: String.fromCharCode(...arrivals.map((a) => a.byte)) };
+}
+
+const tests = {
+    async 'compose the first lesson, simulate it and see the pin blink'(browser) {
+        const v = await VeltrixPage.open(browser);
+        await v.screenshot('main-window-start');
+        await composeBlink(v);
+        await v.screenshot('main-window');
+        await v.click('Button66');
+        await v.until(async () => (await v.view()).simulator, 'the simulator window');
+        await v.click('Button9'); // start
+        const seen = new Set();
+        await v.until(async () => {
+            seen.add((await v.view()).pins & 1);
+            return seen.size === 2;
+        }, 'pin D0 high and low', 20000);
+        await v.screenshot('simulator');
+    },
+
+    async 'a broken operand shows the conversion error, and the page goes on'(browser) {
+        const v = await VeltrixPage.open(browser);
+        await v.fill('Edit1', '$ZZ');
+        await v.click('Button1');
+        const modal = await v.modal('the message box');
+        check(modal.text === '"$ZZ" is an invalid integer', 'message: ' + modal.text);
+        await v.screenshot('conversion-error');
+        await v.click(modal.buttons.OK);
+        await v.until(async () => !(await v.view()).modal, 'the message box to close');
+        await v.fill('Edit1', '5');
+        await v.click('Button1');
+        await v.until(async () => (await v.listing()).includes('0x0105  A = 5'), 'the line A = 5');
+    },
+
+    async 'Save downloads the file and Open reads it back, byte for byte'(browser) {
+        const v = await VeltrixPage.open(browser);
+        const downloads = fs.mkdtempSync(path.join(artifacts, 'downloads-'));
+        await browser.send('Browser.setDownloadBehavior',
+            { behavior: 'allow', downloadPath: downloads, browserContextId: v.page.browserContextId });
+        await composeBlink(v);
+        await v.click('Button60');
+        const modal = await v.modal('the name of the file');
+        await v.key('a', 'KeyA', 65, '', 2);
+        await v.type('blink.vtrx');
+        await v.click(modal.buttons.OK);
+        const saved = path.join(downloads, 'blink.vtrx');
+        await v.until(async () => fs.existsSync(saved) && fs.statSync(saved).size > 0, 'the download');
+        check(fs.readFileSync(saved, 'latin1') === blinkFile, 'the saved file differs from examples/blink.vtrx');
+
+        await v.click('Button61'); // New
+        await v.until(async () => (await v.listing()).length === 2, 'the empty listing');
+        await openFile(v, saved);
+        const want = ['  blink.vtrx', StartMarker, ...blinkLines.map(utf8), EndMarker];
+        await v.until(async () => JSON.stringify(await v.listing()) === JSON.stringify(want),
+            'the opened program: ' + JSON.stringify(want));
+    },
+
+    async 'Run and EEPROM put the table\'s bytes on the wire, with their waits'(browser) {
+        const v = await VeltrixPage.open(browser);
+        await grantPort(v);
+        const signalsAtOpen = await v.board('b.signals');
+        // Lowered first, then DTR raised for a Pico.
+        check(signalsAtOpen.length >= 1 && signalsAtOpen[0].dataTerminalReady === false &&
+              signalsAtOpen[0].requestToSend === false, 'modem lines at open: ' + JSON.stringify(signalsAtOpen));
+        check(signalsAtOpen[signalsAtOpen.length - 1].dataTerminalReady === true, 'DTR for a Pico');
+        check(JSON.stringify(await v.board('b.opens[b.opens.length - 1].options')) ===
+              JSON.stringify({ baudRate: 1000000, dataBits: 8, parity: 'none', stopBits: 1,
+                  flowControl: 'none', bufferSize: 65536 }), 'the line settings');
+
+        await openLines(v, table.program, 'table.vtrx');
+        for (const c of table.cases) {
+            const t = await transfer(v, c.eeprom ? 'Button63' : 'Button62');
+            check(t.bytes === c.bytes, `${c.name}: sent ${JSON.stringify(t.bytes)}, want ${JSON.stringify(c.bytes)}`);
+        }
+        await openLines(v, new Array(12).fill(table.twelveWord), 'twelve.vtrx');
+        for (const [name, waits] of Object.entries(table.waits)) {
+            const t = await transfer(v, name === 'EEPROM' ? 'Button63' : 'Button62');
+            const fault = earlyArrival(t.arrivals, t.start, waits);
+            check(!fault, `${name}: ${fault}`);
+            const minimum = 200 + waits.header + 12 * (waits.display + waits.word);
+            const wall = t.arrivals[t.arrivals.length - 1].at - t.start;
+            console.log(`  ${name}, 12 words: last byte ${wall.toFixed(1)} ms after the modem lines ` +
+                `(waits alone: ${minimum} ms, ratio ${(wall / minimum).toFixed(3)})`);
+        }
+        await v.screenshot('run');
+    },
+
+    async 'Stop, Go and the input value reach the board; its replies show in Edit8'(browser) {
+        const v = await VeltrixPage.open(browser);
+        await grantPort(v);
+        await v.board('b.clear()');
+        await v.click('Button64');
+        await v.click('Button65');
+        await v.fill('Edit9', '7');
+        await v.enter();
+        await v.until(async () => (await v.board('b.received()')) === 'IJ7\r', 'I, J and 7 CR at the board');
+        await v.board('b.send("ready\\r")');
+        await v.until(async () => (await v.view()).edit8.includes('ready'), 'the reply in Edit8');
+    },
+
+    async 'a port that vanishes mid-transfer leaves the page working'(browser) {
+        const v = await VeltrixPage.open(browser);
+        await grantPort(v);
+        await openLines(v, new Array(12).fill(table.twelveWord), 'twelve.vtrx');
+        await v.board('(b.vanishAfter = 10, 0)');
+        await v.click('Button62');
+        await v.until(async () => (await v.board('b.port.vanished')), 'the port to vanish');
+        await v.click('Button62');
+        await v.until(async () => (await v.view()).edit8 === 'COM error', '"COM error" after the port went');
+        check((await v.view()).edit8Tip.includes('could not open'), 'the reason: ' + (await v.view()).edit8Tip);
+        await v.fill('Edit1', '3');
+        await v.click('Button1');
+        await v.until(async () => (await v.listing()).includes('0x0103  A = 3'), 'the page to go on');
+    },
+
+    async 'without Web Serial Edit8 says why, and the simulator works'(browser) {
+        const v = await VeltrixPage.open(browser, { serial: 'none' });
+        const view = await v.view();
+        check(view.edit8 === 'COM error', 'Edit8: ' + view.edit8);
+        check(view.edit8Tip.includes('no Web Serial'), 'tooltip: ' + view.edit8Tip);
+        await v.click('Button25'); // A = A + 1
+        await v.click('Button66');
+        await v.until(async () => (await v.view()).simulator, 'the simulator window');
+    },
+
+    async 'the port is remembered, and the page opens offline'(browser) {
+        const v = await VeltrixPage.open(browser);
+        await grantPort(v);
+        await v.page.evaluate('navigator.serviceWorker.ready.then(() => true)');
+        await v.until(() => v.page.evaluate('!!navigator.serviceWorker.controller || (location.reload(), false)'),
+            'the service worker to take the page', 240000);
+        await v.ready();
+        await v.page.send('Network.enable');
+        await v.page.send('Network.emulateNetworkConditions',
+            { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+        await v.page.send('Page.reload');
+        await sleep(500);
+        await v.ready();
+        const view = await v.view();
+        check(view.port === 'WEB1:', 'the remembered port text: ' + view.port);
+        check(view.edit8 !== 'COM error', 'the remembered port opens again: ' + view.edit8Tip);
+        await v.screenshot('offline');
+    },
+
+    async 'opened as a file or without WebAssembly, the page says what to do'(browser) {
+        const v = await VeltrixPage.open(browser, { url: 'file://' + path.resolve(siteDir, 'index.html'), wait: false });
+        await v.until(() => v.page.evaluate("document.getElementById('message').textContent.includes('web server')"),
+            'the advice for a page opened as a file');
+        const w = await VeltrixPage.open(browser, { serial: 'keep', wait: false });
+        await w.page.send('Page.addScriptToEvaluateOnNewDocument', { source: 'delete globalThis.WebAssembly;' });
+        await w.page.send('Page.reload');
+        await w.until(() => w.page.evaluate("document.getElementById('message').textContent.includes('cannot run WebAssembly')"),
+            'the advice for a browser without WebAssembly');
+    },
+};
+
+async function main() {
+    fs.mkdirSync(artifacts, { recursive: true });
+    const browser = await Browser.connect(devtoolsUrl);
+    let failed = 0;
+    for (const [name, test] of Object.entries(tests)) {
+        if (only && !name.includes(only))
+            continue;
+        const start = Date.now();
+        try {
+            await test(browser);
+            console.log(`PASS ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
+        } catch (error) {
+            ++failed;
+            console.log(`FAIL ${name}: ${error.message}`);
+        }
+        // Each test's pages go with it.
+        const { targetInfos } = await browser.send('Target.getTargets');
+        for (const t of targetInfos)
+            if (t.type === 'page' && t.browserContextId)
+                await browser.send('Target.disposeBrowserContext', { browserContextId: t.browserContextId }).catch(() => {});
+    }
+    browser.close();
+    console.log(failed ? `${failed} browser test(s) failed` : 'all browser tests passed');
+    process.exit(failed ? 1 : 0);
+}
+
+main().catch((error) => {
+    console.error(error);
+    process.exit(2);
+});

@@ -1,0 +1,3 @@
+#include "platform.h"
+
+void setUpPlatform(Application&, TForm1&, TForm2&) {}
