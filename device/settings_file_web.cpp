@@ -11,27 +11,30 @@
 #include <algorithm>
 #include <vector>
 
+// clang-format off
 // The length of the stored text in UTF-8 bytes, or -1 when there is none (or no storage).
 EM_JS(int, veltrix_storage_length, (const char* key), {
     try {
-        const text = localStorage.getItem('veltrix/' + UTF8ToString(key));
-        return text == = null ? -1 : lengthBytesUTF8(text);
+        const text = localStorage.getItem("veltrix/" + UTF8ToString(key));
+        return text === null ? -1 : lengthBytesUTF8(text);
     } catch (e) {
         return -1;
     }
 });
-EM_JS(void, veltrix_storage_read, (const char* key, char* buffer, int size),
-      { stringToUTF8(localStorage.getItem('veltrix/' + UTF8ToString(key)) || "", buffer, size); });
+EM_JS(void, veltrix_storage_read, (const char* key, char* buffer, int size), {
+    stringToUTF8(localStorage.getItem("veltrix/" + UTF8ToString(key)) || "", buffer, size);
+});
 // 1 when stored; else 0 with the browser's reason in `reason`.
 EM_JS(int, veltrix_storage_write, (const char* key, const char* text, char* reason, int size), {
     try {
-        localStorage.setItem('veltrix/' + UTF8ToString(key), UTF8ToString(text));
+        localStorage.setItem("veltrix/" + UTF8ToString(key), UTF8ToString(text));
         return 1;
     } catch (e) {
         stringToUTF8(String((e && e.message) || e), reason, size);
         return 0;
     }
 });
+// clang-format on
 
 namespace veltrix {
 namespace {

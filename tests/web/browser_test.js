@@ -160,9 +160,12 @@ class VeltrixPage {
     async type(text) {
         for (const c of text) {
             const upper = c.toUpperCase();
-            const code = /[0-9]/.test(c) ? 'Digit' + c : /[a-z]/i.test(c) ? 'Key' + upper : '';
-            const keyCode = /[0-9a-z]/i.test(c) ? upper.charCodeAt(0) : c.charCodeAt(0);
-            await this.key(c, code, keyCode, c);
+            // The keys beyond letters and digits that the tests type, as a US keyboard has them.
+            const [code, keyCode, shift] = /[0-9]/.test(c) ? ['Digit' + c, upper.charCodeAt(0), false]
+                : /[a-z]/i.test(c) ? ['Key' + upper, upper.charCodeAt(0), c !== c.toLowerCase()]
+                : { '.': ['Period', 190, false], '$': ['Digit4', 52, true], ' ': ['Space', 32, false],
+                    ':': ['Semicolon', 186, true] }[c];
+            await this.key(c, code, keyCode, c, shift ? 8 : 0);
         }
     }
 
@@ -367,6 +370,7 @@ const tests = {
         await v.board('(b.vanishAfter = 10, 0)');
         await v.click('Button62');
         await v.until(async () => (await v.board('b.port.vanished')), 'the port to vanish');
+        await v.until(async () => (await v.view()).edit8 === '', 'the end of the transfer and its flush');
         await v.click('Button62');
         await v.until(async () => (await v.view()).edit8 === 'COM error', '"COM error" after the port went');
         check((await v.view()).edit8Tip.includes('could not open'), 'the reason: ' + (await v.view()).edit8Tip);
@@ -406,12 +410,12 @@ const tests = {
 
     async 'opened as a file or without WebAssembly, the page says what to do'(browser) {
         const v = await VeltrixPage.open(browser, { url: 'file://' + path.resolve(siteDir, 'index.html'), wait: false });
-        await v.until(() => v.page.evaluate("document.getElementById('message').textContent.includes('web server')"),
+        await v.until(() => v.page.evaluate("(document.getElementById('message') || {}).textContent?.includes('web server')"),
             'the advice for a page opened as a file');
         const w = await VeltrixPage.open(browser, { serial: 'keep', wait: false });
         await w.page.send('Page.addScriptToEvaluateOnNewDocument', { source: 'delete globalThis.WebAssembly;' });
         await w.page.send('Page.reload');
-        await w.until(() => w.page.evaluate("document.getElementById('message').textContent.includes('cannot run WebAssembly')"),
+        await w.until(() => w.page.evaluate("(document.getElementById('message') || {}).textContent?.includes('cannot run WebAssembly')"),
             'the advice for a browser without WebAssembly');
     },
 };

@@ -74,11 +74,15 @@
     }
     const port = new FakePort();
 
+    // A grant outlives the page, as the browser keeps it for the site.
     const serial = new EventTarget();
+    if (localStorage.getItem('fakeBoard.granted'))
+        board.granted.push(port);
     serial.getPorts = async () => board.granted.slice();
     serial.requestPort = async () => {
         if (!board.granted.includes(port))
             board.granted.push(port);
+        localStorage.setItem('fakeBoard.granted', '1');
         return port;
     };
     Object.defineProperty(Navigator.prototype, 'serial', { get: () => serial, configurable: true });

@@ -262,16 +262,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void veltrix_page_hidden() {
     }
 }
 
+// clang-format off
 EM_JS(void, veltrix_watch_page, (), {
-    const save = () = > _veltrix_page_hidden();
-    addEventListener('pagehide', save);
-    document.addEventListener(
-        'visibilitychange', () = > {
-            if (document.visibilityState == = 'hidden')
-                save();
-        });
-    globalThis.veltrixTestView = () = > JSON.parse(UTF8ToString(_veltrix_test_view()));
+    const save = () => _veltrix_page_hidden();
+    addEventListener("pagehide", save);
+    document.addEventListener("visibilitychange", () => {
+        if (document.visibilityState === "hidden")
+            save();
+    });
+    globalThis.veltrixTestView = () => JSON.parse(UTF8ToString(_veltrix_test_view()));
 });
+// clang-format on
 
 void setUpPlatform(Application& app, TForm1& form1, TForm2& form2) {
     mainWindow = &form1;
