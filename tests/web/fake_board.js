@@ -76,8 +76,10 @@
 
     // A grant outlives the page, as the browser keeps it for the site.
     const serial = new EventTarget();
-    if (localStorage.getItem('fakeBoard.granted'))
-        board.granted.push(port);
+    try {
+        if (localStorage.getItem('fakeBoard.granted'))
+            board.granted.push(port);
+    } catch (e) { } // no storage where the page has no origin
     serial.getPorts = async () => board.granted.slice();
     serial.requestPort = async () => {
         if (!board.granted.includes(port))
