@@ -50,7 +50,7 @@ namespace SerialLink {
 namespace {
 
 // Why an open failed, as the platform's error number.
-enum OpenError : unsigned long { NotGranted = 1, NoWebSerial = 2, BrowserRefused = 3 };
+enum OpenError : unsigned long { NoWebSerial = 1 };
 
 std::string lastReason() {
     char buffer[512] = {};
@@ -118,13 +118,9 @@ std::intptr_t openDevice(const std::string& path, unsigned long& error) {
         error = NoWebSerial;
         return NoHandle;
     }
-    const int number = portNumber(path);
-    if (number > veltrix_serial_port_count()) {
-        error = NotGranted;
-        return NoHandle;
-    }
-    // Web Serial opens a port together with its line settings: configureLine opens it.
-    return number;
+    // Web Serial opens a port together with its line settings: configureLine opens it, and
+    // finds out whether the page holds a grant for it.
+    return portNumber(path);
 }
 
 unsigned long lockDevice(std::intptr_t) {
@@ -147,23 +143,21 @@ std::string configureLine(std::intptr_t handle, const std::string& settings) {
         return "the browser cannot take the line settings \"" + settings + "\"";
     const int parity = mode->parity == Parity::None ? 0 : mode->parity == Parity::Even ? 1 : 2;
     const int stopBits = mode->stopBits == StopBits::Two ? 2 : 1;
-    if (veltrix_serial_open(static_cast<int>(handle), static_cast<int>(mode->baud), mode->dataBits,
-                            parity, stopBits) != 0)
-        return lastReason();
-    return {};
-}
-
-std::string explainOpenError(const std::string& path, unsigned long error, Wording) {
-    switch (error) {
-    case NoWebSerial:
-        return WebSerialMissingReason();
-    case NotGranted:
-        return path + ": no port is granted to this page under this name; choose \"" +
+    switch (veltrix_serial_open(static_cast<int>(handle), static_cast<int>(mode->baud),
+                                mode->dataBits, parity, stopBits)) {
+    case 0:
+        return {};
+    case 2:
+        return "no port is granted to this page under this name: choose \"" +
                std::string(ChooserEntry) + "\" in the port selector and pick the board's port; " +
                detail::PresentPorts();
     default:
-        return path + ": " + lastReason();
+        return lastReason();
     }
+}
+
+std::string explainOpenError(const std::string&, unsigned long, Wording) {
+    return WebSerialMissingReason(); // the one way openDevice fails
 }
 
 bool setModemLine(std::intptr_t, bool dtr, bool on) {

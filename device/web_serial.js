@@ -47,10 +47,10 @@ Module['veltrixSerial'] = (function () {
     // its value; `otherwise` when it fails, or at once when the program cannot suspend now
     // (the work then goes on in the background). Called again while the program resumes,
     // it hands back the value.
+    S.rewinding = () => typeof Asyncify !== 'undefined' && Asyncify.state === Asyncify.State.Rewinding;
+    S.canSuspend = () => typeof Asyncify !== 'undefined' && (S.rewinding() || !Asyncify.currData);
     S.wait = (work, otherwise) => {
-        const canSuspend = typeof Asyncify !== 'undefined' &&
-            (Asyncify.state === Asyncify.State.Rewinding || !Asyncify.currData);
-        if (!canSuspend) {
+        if (!S.canSuspend()) {
             work().catch(() => {});
             return otherwise;
         }
@@ -96,17 +96,17 @@ Module['veltrixSerial'] = (function () {
         }
     };
 
-    // Opens granted port `index` with the settings: 0, or 1 with the reason in lastReason.
+    // Opens granted port `index` with the settings: 0; 1 with the reason in lastReason; 2
+    // when no port is granted as `index`.
     S.open = (index, baudRate, dataBits, parity, stopBits) => {
-        S.lastReason = 'the page is waiting for a dialog; choose the port again afterwards';
+        if (!S.canSuspend())
+            S.lastReason = 'the page is waiting for a dialog; choose the port again afterwards';
         return S.wait(async () => {
             await S.closeNow();
             await refresh();
             const port = S.ports[index - 1];
-            if (!port) {
-                S.lastReason = 'the port is no longer granted to this page; choose it again';
-                return 1;
-            }
+            if (!port)
+                return 2;
             try {
                 await port.open({ baudRate, dataBits, parity, stopBits, flowControl: 'none',
                     bufferSize: 65536 });
@@ -158,7 +158,7 @@ Module['veltrixSerial'] = (function () {
             S.lines.dataTerminalReady = on;
         else
             S.lines.requestToSend = on;
-        if (!S.port)
+        if (!S.port && !S.rewinding())
             return 1; // kept for the open
         const port = S.port;
         return S.wait(async () => {
