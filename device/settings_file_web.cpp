@@ -4,11 +4,11 @@
 #include "settings_file.h"
 
 #include "program/errors.h"
+#include "program/text.h"
 
 #include <emscripten.h>
 #include <emscripten/em_js.h>
 
-#include <algorithm>
 #include <vector>
 
 // clang-format off
@@ -37,21 +37,6 @@ EM_JS(int, veltrix_storage_write, (const char* key, const char* text, char* reas
 // clang-format on
 
 namespace veltrix {
-namespace {
-
-// The text up to the end of its line, after which `at` stands.
-std::string line(const std::string& text, std::size_t& at) {
-    const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
-    std::string taken = text.substr(at, end - at);
-    at = end;
-    if (at < text.size() && text[at] == '\r')
-        ++at;
-    if (at < text.size() && text[at] == '\n')
-        ++at;
-    return taken;
-}
-
-} // namespace
 
 std::optional<ConnectionSettings> ReadSettingsFile(const std::string& fileName) {
     const int length = veltrix_storage_length(fileName.c_str());
@@ -59,11 +44,12 @@ std::optional<ConnectionSettings> ReadSettingsFile(const std::string& fileName) 
         return std::nullopt;
     std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
     veltrix_storage_read(fileName.c_str(), buffer.data(), static_cast<int>(buffer.size()));
-    const std::string text(buffer.data());
+    const std::vector<std::string_view> lines = splitLines(buffer.data());
     ConnectionSettings settings;
-    std::size_t at = 0;
-    settings.port = line(text, at);
-    settings.board = line(text, at);
+    if (!lines.empty())
+        settings.port = lines[0];
+    if (lines.size() > 1)
+        settings.board = lines[1];
     return settings;
 }
 
