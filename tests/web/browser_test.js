@@ -283,7 +283,7 @@ const tests = {
         await v.screenshot('simulator');
     },
 
-    async 'a broken operand shows the conversion error, and the page goes on'(browser) {
+    async 'the conversion error and the program error show as message boxes, and the page goes on'(browser) {
         const v = await VeltrixPage.open(browser);
         await v.fill('Edit1', '$ZZ');
         await v.click('Button1');
@@ -295,6 +295,15 @@ const tests = {
         await v.fill('Edit1', '5');
         await v.click('Button1');
         await v.until(async () => (await v.listing()).includes('0x0105  A = 5'), 'the line A = 5');
+        // A program without "End" runs past its last line: the simulated program's error.
+        await v.click('Button66');
+        await v.until(async () => (await v.view()).simulator, 'the simulator window');
+        await v.click('Button9');
+        const error = await v.modal('the program error');
+        check(error.text.startsWith('Programmfehler'), 'message: ' + error.text);
+        await v.screenshot('program-error');
+        await v.click(error.buttons.OK);
+        await v.until(async () => !(await v.view()).modal, 'the message box to close');
     },
 
     async 'Save downloads the file and Open reads it back, byte for byte'(browser) {
