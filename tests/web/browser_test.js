@@ -274,7 +274,7 @@ const tests = {
         await v.screenshot('main-window');
         await v.click('Button66');
         await v.until(async () => (await v.view()).simulator, 'the simulator window');
-        await v.click('Button9'); // start
+        await v.click('Form2.Button9'); // start
         const seen = new Set();
         await v.until(async () => {
             seen.add((await v.view()).pins & 1);
@@ -298,7 +298,7 @@ const tests = {
         // A program without "End" runs past its last line: the simulated program's error.
         await v.click('Button66');
         await v.until(async () => (await v.view()).simulator, 'the simulator window');
-        await v.click('Button9');
+        await v.click('Form2.Button9');
         const error = await v.modal('the program error');
         check(error.text.startsWith('Programmfehler'), 'message: ' + error.text);
         await v.screenshot('program-error');

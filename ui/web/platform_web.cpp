@@ -177,20 +177,21 @@ QJsonArray rect(const QWidget* widget) {
     return {at.x(), at.y(), widget->width(), widget->height()};
 }
 
-// The shown controls of a window by their names, with their places on the page.
-void addControls(QJsonObject& controls, const QWidget* window) {
+// The shown controls of a window by their names, after `prefix`, with their places.
+void addControls(QJsonObject& controls, const QWidget* window, const QString& prefix) {
     if (!window || !window->isVisible())
         return;
     for (const QWidget* widget : window->findChildren<QWidget*>()) {
         if (!widget->objectName().isEmpty() && widget->isVisible())
-            controls.insert(widget->objectName(), rect(widget));
+            controls.insert(prefix + widget->objectName(), rect(widget));
     }
 }
 
 } // namespace
 
 // The windows as a test sees them: the listing, Edit8, the selectors, the simulator's port,
-// a modal dialog's text and buttons, an open list, and the places of the shown controls.
+// a modal dialog's text and buttons, an open list, and the places of the shown controls
+// (the simulator window's after "Form2.").
 extern "C" EMSCRIPTEN_KEEPALIVE const char* veltrix_test_view() {
     static QByteArray json;
     QJsonObject view;
@@ -214,8 +215,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* veltrix_test_view() {
         view.insert(QStringLiteral("regA"), machine.RegA);
     }
     QJsonObject controls;
-    addControls(controls, mainWindow);
-    addControls(controls, simulatorWindow);
+    addControls(controls, mainWindow, QString());
+    addControls(controls, simulatorWindow, QStringLiteral("Form2."));
     if (QWidget* modal = QApplication::activeModalWidget()) {
         QJsonObject dialog;
         if (auto* box = qobject_cast<QMessageBox*>(modal))
