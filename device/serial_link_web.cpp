@@ -50,7 +50,7 @@ namespace SerialLink {
 namespace {
 
 // Why an open failed, as the platform's error number.
-enum OpenError : unsigned long { NoWebSerial = 1 };
+enum OpenError : unsigned long { NoWebSerial = 1, NoPortOfThePage = 2 };
 
 std::string lastReason() {
     char buffer[512] = {};
@@ -110,12 +110,17 @@ std::string devicePath(const std::string& deviceName, const std::string&) {
     const std::size_t prefix = std::strlen(DevicePrefix);
     const std::string name =
         deviceName.compare(0, prefix, DevicePrefix) == 0 ? deviceName.substr(prefix) : deviceName;
-    return portNumber(name) > 0 ? name : std::string();
+    // Any other name reaches openDevice, whose reason tells how a page gets its ports.
+    return name;
 }
 
 std::intptr_t openDevice(const std::string& path, unsigned long& error) {
     if (!WebSerialAvailable()) {
         error = NoWebSerial;
+        return NoHandle;
+    }
+    if (portNumber(path) == 0) {
+        error = NoPortOfThePage;
         return NoHandle;
     }
     // Web Serial opens a port together with its line settings: configureLine opens it, and
@@ -156,8 +161,14 @@ std::string configureLine(std::intptr_t handle, const std::string& settings) {
     }
 }
 
-std::string explainOpenError(const std::string&, unsigned long, Wording) {
-    return WebSerialMissingReason(); // the one way openDevice fails
+std::string explainOpenError(const std::string& path, unsigned long error, Wording) {
+    if (error == NoWebSerial)
+        return WebSerialMissingReason();
+    return "\"" + path +
+           "\" names no port of this page: a page reaches the ports granted to it, "
+           "\"WEB1:\" and on; choose \"" +
+           std::string(ChooserEntry) + "\" in the port selector to grant one; " +
+           detail::PresentPorts();
 }
 
 bool setModemLine(std::intptr_t, bool dtr, bool on) {
