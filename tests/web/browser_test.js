@@ -8,10 +8,10 @@
 const fs = require('fs');
 const path = require('path');
 const { Browser } = require('./cdp.js');
+const { VeltrixPage, check, sleep, openFile, openLines, grantPort, transfer } = require('./page.js');
 
 const [devtoolsUrl, siteUrl, siteDir, artifacts, only] = process.argv.slice(2);
 const root = path.resolve(__dirname, '../..');
-const fakeBoard = fs.readFileSync(path.join(__dirname, 'fake_board.js'), 'utf8');
 
 // --- The shared transfer table (tests/device/transfer_cases.h) -----------------------------
 
@@ -70,141 +70,9 @@ function earlyArrival(arrivals, start, waits) {
     return message === 13 ? '' : `${message} messages, not 13`;
 }
 
-// --- Driving the page ---------------------------------------------------------------------
-
-function check(condition, what) {
-    if (!condition)
-        throw new Error(what);
-}
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-class VeltrixPage {
-    constructor(page) {
-        this.page = page;
-    }
-
-    static async open(browser, { serial = 'fake', url = siteUrl, wait = true } = {}) {
-        const page = await browser.newPage();
-        await page.send('Page.enable');
-        await page.send('Runtime.enable');
-        await page.send('Emulation.setDeviceMetricsOverride',
-            { width: 1000, height: 640, deviceScaleFactor: 1, mobile: false });
-        if (serial === 'fake')
-            await page.send('Page.addScriptToEvaluateOnNewDocument', { source: fakeBoard });
-        else if (serial === 'none')
-            await page.send('Page.addScriptToEvaluateOnNewDocument',
-                { source: 'delete Navigator.prototype.serial;' });
-        const v = new VeltrixPage(page);
-        page.browser.on((m) => {
-            if (m.sessionId === page.sessionId && m.method === 'Runtime.exceptionThrown')
-                console.log('  page exception:', m.params.exceptionDetails.exception
-                    ? m.params.exceptionDetails.exception.description : m.params.exceptionDetails.text);
-        });
-        await page.send('Page.navigate', { url });
-        if (wait)
-            await v.ready();
-        return v;
-    }
-
-    // Until the main window is shown.
-    async ready(timeoutMs = 240000) {
-        await this.until(() => this.page.evaluate(
-            "typeof veltrixTestView === 'function' && !!veltrixTestView().controls.Button1"),
-        'the main window to show', timeoutMs);
-    }
-
-    view() {
-        return this.page.evaluate('veltrixTestView()');
-    }
-
-    board(expression) {
-        return this.page.evaluate(`(() => { const b = fakeBoard; return ${expression}; })()`);
-    }
-
-    async until(condition, what, timeoutMs = 20000) {
-        const end = Date.now() + timeoutMs;
-        for (;;) {
-            const value = await condition();
-            if (value)
-                return value;
-            if (Date.now() > end)
-                throw new Error('waited in vain for ' + what);
-            await sleep(50);
-        }
-    }
-
-    async mouse(type, x, y) {
-        await this.page.send('Input.dispatchMouseEvent',
-            { type, x, y, button: 'left', buttons: type === 'mouseReleased' ? 0 : 1, clickCount: 1 });
-    }
-
-    async clickAt(x, y) {
-        await this.page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
-        await this.mouse('mousePressed', x, y);
-        await this.mouse('mouseReleased', x, y);
-    }
-
-    // Clicks the middle of a shown control (or of a place [x, y, w, h]).
-    async click(name, dx = 0.5) {
-        const place = Array.isArray(name) ? name
-            : await this.until(async () => (await this.view()).controls[name], name + ' on screen');
-        await this.clickAt(place[0] + place[2] * dx, place[1] + place[3] / 2);
-    }
-
-    async key(key, code, keyCode, text, modifiers = 0) {
-        const base = { key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode, modifiers };
-        await this.page.send('Input.dispatchKeyEvent', Object.assign({ type: text ? 'keyDown' : 'rawKeyDown', text }, base));
-        await this.page.send('Input.dispatchKeyEvent', Object.assign({ type: 'keyUp' }, base));
-    }
-
-    async type(text) {
-        for (const c of text) {
-            const upper = c.toUpperCase();
-            // The keys beyond letters and digits that the tests type, as a US keyboard has them.
-            const [code, keyCode, shift] = /[0-9]/.test(c) ? ['Digit' + c, upper.charCodeAt(0), false]
-                : /[a-z]/i.test(c) ? ['Key' + upper, upper.charCodeAt(0), c !== c.toLowerCase()]
-                : { '.': ['Period', 190, false], '$': ['Digit4', 52, true], ' ': ['Space', 32, false],
-                    ':': ['Semicolon', 186, true] }[c];
-            await this.key(c, code, keyCode, c, shift ? 8 : 0);
-        }
-    }
-
-    async enter() {
-        await this.key('Enter', 'Enter', 13, '\r');
-    }
-
-    // Clicks into a field, selects what it holds and types over it.
-    async fill(name, text) {
-        await this.click(name);
-        await this.key('a', 'KeyA', 65, '', 2); // Ctrl+A
-        await this.type(text);
-    }
-
-    async screenshot(name) {
-        const { data } = await this.page.send('Page.captureScreenshot', { format: 'png' });
-        fs.writeFileSync(path.join(artifacts, name + '.png'), Buffer.from(data, 'base64'));
-    }
-
-    async modal(what) {
-        return (await this.until(async () => (await this.view()).modal, what)).valueOf();
-    }
-
-    // Picks an entry of the open list of a selector.
-    async pick(selector, entry) {
-        await this.click(selector, 0.92); // the arrow
-        const popup = await this.until(async () => (await this.view()).popup, 'the list of ' + selector);
-        const row = popup.find((e) => e[0] === entry);
-        check(row, `no entry "${entry}" in ${JSON.stringify(popup.map((e) => e[0]))}`);
-        await this.click(row.slice(1));
-    }
-
-    async listing() {
-        return (await this.view()).listing;
-    }
-}
-
 // --- The tests ----------------------------------------------------------------------------
 
+const shot = (v, name) => v.screenshot(path.join(artifacts, name + '.png'));
 const StartMarker = '        <<<';
 const EndMarker = '        >>>';
 const table = transferTable();
@@ -228,50 +96,16 @@ async function composeBlink(v) {
         'the listing of the first lesson: ' + JSON.stringify(want));
 }
 
-// Open through the browser's file picker, answered with `file`.
-async function openFile(v, file) {
-    await v.page.send('Page.setInterceptFileChooserDialog', { enabled: true });
-    const chooser = v.page.event('Page.fileChooserOpened');
-    await v.click('Button59');
-    const { backendNodeId } = await chooser;
-    await v.page.send('DOM.setFileInputFiles', { files: [file], backendNodeId });
-}
 
-async function grantPort(v) {
-    await v.pick('ComboBox2', 'Choose a port\u2026');
-    await v.until(async () => (await v.view()).port === 'WEB1:', 'the port text WEB1:');
-    await v.until(async () => (await v.view()).edit8 === 'COM open', '"COM open" in Edit8');
-}
 
-// Writes a program file of `lines` and opens it.
-async function openLines(v, lines, name) {
-    const file = path.join(artifacts, name);
-    fs.writeFileSync(file, Buffer.from(lines.join('\r\n') + '\r\n', 'latin1'));
-    await openFile(v, file);
-    await v.until(async () => (await v.listing())[0] === '  ' + name, 'the opened ' + name);
-}
 
-// A transfer: its bytes, the modem lines' last change before its header, its wall time.
-async function transfer(v, button) {
-    await v.board('b.clear()');
-    const t0 = await v.page.evaluate('performance.now()');
-    await v.click(button);
-    // The flush clears Edit8 a second after the transfer.
-    await v.until(async () => (await v.view()).edit8 === '' && (await v.board('b.arrivals.length')) > 0,
-        'the transfer and its flush', 60000);
-    const arrivals = await v.board('b.arrivals');
-    const signals = await v.board('b.signals');
-    const before = signals.filter((s) => s.at <= arrivals[0].at);
-    return { arrivals, signals, start: before[before.length - 1].at, t0,
-        bytes: String.fromCharCode(...arrivals.map((a) => a.byte)) };
-}
 
 const tests = {
     async 'compose the first lesson, simulate it and see the pin blink'(browser) {
-        const v = await VeltrixPage.open(browser);
-        await v.screenshot('main-window-start');
+        const v = await VeltrixPage.open(browser, siteUrl);
+        await shot(v, 'main-window-start');
         await composeBlink(v);
-        await v.screenshot('main-window');
+        await shot(v, 'main-window');
         await v.click('Button66');
         await v.until(async () => (await v.view()).simulator, 'the simulator window');
         await v.click('Form2.Button9'); // start
@@ -280,16 +114,16 @@ const tests = {
             seen.add((await v.view()).pins & 1);
             return seen.size === 2;
         }, 'pin D0 high and low', 20000);
-        await v.screenshot('simulator');
+        await shot(v, 'simulator');
     },
 
     async 'the conversion error and the program error show as message boxes, and the page goes on'(browser) {
-        const v = await VeltrixPage.open(browser);
+        const v = await VeltrixPage.open(browser, siteUrl);
         await v.fill('Edit1', '$ZZ');
         await v.click('Button1');
         const modal = await v.modal('the message box');
         check(modal.text === '"$ZZ" is an invalid integer', 'message: ' + modal.text);
-        await v.screenshot('conversion-error');
+        await shot(v, 'conversion-error');
         await v.click(modal.buttons.OK);
         await v.until(async () => !(await v.view()).modal, 'the message box to close');
         await v.fill('Edit1', '5');
@@ -301,13 +135,13 @@ const tests = {
         await v.click('Form2.Button9');
         const error = await v.modal('the program error');
         check(error.text.startsWith('Programmfehler'), 'message: ' + error.text);
-        await v.screenshot('program-error');
+        await shot(v, 'program-error');
         await v.click(error.buttons.OK);
         await v.until(async () => !(await v.view()).modal, 'the message box to close');
     },
 
     async 'Save downloads the file and Open reads it back, byte for byte'(browser) {
-        const v = await VeltrixPage.open(browser);
+        const v = await VeltrixPage.open(browser, siteUrl);
         const downloads = fs.mkdtempSync(path.join(artifacts, 'downloads-'));
         await browser.send('Browser.setDownloadBehavior',
             { behavior: 'allow', downloadPath: downloads, browserContextId: v.page.browserContextId });
@@ -330,7 +164,7 @@ const tests = {
     },
 
     async 'Run and EEPROM put the table\'s bytes on the wire, with their waits'(browser) {
-        const v = await VeltrixPage.open(browser);
+        const v = await VeltrixPage.open(browser, siteUrl);
         await grantPort(v);
         const signalsAtOpen = await v.board('b.signals');
         // Lowered first, then DTR raised for a Pico.
@@ -341,12 +175,12 @@ const tests = {
               JSON.stringify({ baudRate: 1000000, dataBits: 8, parity: 'none', stopBits: 1,
                   flowControl: 'none', bufferSize: 65536 }), 'the line settings');
 
-        await openLines(v, table.program, 'table.vtrx');
+        await openLines(v, table.program, artifacts, 'table.vtrx');
         for (const c of table.cases) {
             const t = await transfer(v, c.eeprom ? 'Button63' : 'Button62');
             check(t.bytes === c.bytes, `${c.name}: sent ${JSON.stringify(t.bytes)}, want ${JSON.stringify(c.bytes)}`);
         }
-        await openLines(v, new Array(12).fill(table.twelveWord), 'twelve.vtrx');
+        await openLines(v, new Array(12).fill(table.twelveWord), artifacts, 'twelve.vtrx');
         for (const [name, waits] of Object.entries(table.waits)) {
             const t = await transfer(v, name === 'EEPROM' ? 'Button63' : 'Button62');
             const fault = earlyArrival(t.arrivals, t.start, waits);
@@ -356,11 +190,11 @@ const tests = {
             console.log(`  ${name}, 12 words: last byte ${wall.toFixed(1)} ms after the modem lines ` +
                 `(waits alone: ${minimum} ms, ratio ${(wall / minimum).toFixed(3)})`);
         }
-        await v.screenshot('run');
+        await shot(v, 'run');
     },
 
     async 'Stop, Go and the input value reach the board; its replies show in Edit8'(browser) {
-        const v = await VeltrixPage.open(browser);
+        const v = await VeltrixPage.open(browser, siteUrl);
         await grantPort(v);
         await v.board('b.clear()');
         await v.click('Button64');
@@ -373,9 +207,9 @@ const tests = {
     },
 
     async 'a port that vanishes mid-transfer leaves the page working'(browser) {
-        const v = await VeltrixPage.open(browser);
+        const v = await VeltrixPage.open(browser, siteUrl);
         await grantPort(v);
-        await openLines(v, new Array(12).fill(table.twelveWord), 'twelve.vtrx');
+        await openLines(v, new Array(12).fill(table.twelveWord), artifacts, 'twelve.vtrx');
         await v.board('(b.vanishAfter = 10, 0)');
         await v.click('Button62');
         await v.until(async () => (await v.board('b.port.vanished')), 'the port to vanish');
@@ -389,7 +223,7 @@ const tests = {
     },
 
     async 'without Web Serial Edit8 says why, and the simulator works'(browser) {
-        const v = await VeltrixPage.open(browser, { serial: 'none' });
+        const v = await VeltrixPage.open(browser, siteUrl, { serial: 'none' });
         const view = await v.view();
         check(view.edit8 === 'COM error', 'Edit8: ' + view.edit8);
         check(view.edit8Tip.includes('no Web Serial'), 'tooltip: ' + view.edit8Tip);
@@ -399,7 +233,7 @@ const tests = {
     },
 
     async 'the port is remembered, and the page opens offline'(browser) {
-        const v = await VeltrixPage.open(browser);
+        const v = await VeltrixPage.open(browser, siteUrl);
         await grantPort(v);
         await v.page.evaluate('navigator.serviceWorker.ready.then(() => true)');
         await v.until(() => v.page.evaluate('!!navigator.serviceWorker.controller || (location.reload(), false)'),
@@ -414,14 +248,14 @@ const tests = {
         const view = await v.view();
         check(view.port === 'WEB1:', 'the remembered port text: ' + view.port);
         check(view.edit8 !== 'COM error', 'the remembered port opens again: ' + view.edit8Tip);
-        await v.screenshot('offline');
+        await shot(v, 'offline');
     },
 
     async 'opened as a file or without WebAssembly, the page says what to do'(browser) {
-        const v = await VeltrixPage.open(browser, { url: 'file://' + path.resolve(siteDir, 'index.html'), wait: false });
+        const v = await VeltrixPage.open(browser, 'file://' + path.resolve(siteDir, 'index.html'), { wait: false });
         await v.until(() => v.page.evaluate("(document.getElementById('message') || {}).textContent?.includes('web server')"),
             'the advice for a page opened as a file');
-        const w = await VeltrixPage.open(browser, { serial: 'keep', wait: false });
+        const w = await VeltrixPage.open(browser, siteUrl, { serial: 'keep', wait: false });
         await w.page.send('Page.addScriptToEvaluateOnNewDocument', { source: 'delete globalThis.WebAssembly;' });
         await w.page.send('Page.reload');
         await w.until(() => w.page.evaluate("(document.getElementById('message') || {}).textContent?.includes('cannot run WebAssembly')"),
