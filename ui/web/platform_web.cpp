@@ -9,7 +9,8 @@
 //   closes never closes the main window;
 // - the events that arrive while a serial operation waits for the browser are held back,
 //   as a desktop program would only see them after the operation;
-// - a read-only view of the windows for the browser tests (veltrixTestView() in the page).
+// - a read-only view of the windows for the browser tests (veltrixTestView() in the page),
+//   and the simulator's tick for the benchmarks (veltrixBenchTicks(count)).
 
 #include "platform.h"
 
@@ -250,6 +251,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* veltrix_test_view() {
     return json.constData();
 }
 
+// For the benchmarks: the mean time in milliseconds of `count` simulator ticks.
+extern "C" EMSCRIPTEN_KEEPALIVE double veltrix_bench_ticks(int count) {
+    if (!simulatorWindow || count <= 0)
+        return 0;
+    const double start = emscripten_get_now();
+    for (int i = 0; i < count; ++i)
+        guarded([] { simulatorWindow->Timer1Timer(); });
+    return (emscripten_get_now() - start) / count;
+}
+
 // The page is hidden or closed: the settings as FormClose would write them.
 extern "C" EMSCRIPTEN_KEEPALIVE void veltrix_page_hidden() {
     if (!mainWindow)
@@ -272,6 +283,7 @@ EM_JS(void, veltrix_watch_page, (), {
             save();
     });
     globalThis.veltrixTestView = () => JSON.parse(UTF8ToString(_veltrix_test_view()));
+    globalThis.veltrixBenchTicks = (count) => _veltrix_bench_ticks(count);
 });
 // clang-format on
 
