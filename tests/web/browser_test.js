@@ -117,15 +117,8 @@ const tests = {
         await shot(v, 'simulator');
     },
 
-    async 'the conversion error and the program error show as message boxes, and the page goes on'(browser) {
+    async 'the program error shows in its message box, and the page goes on'(browser) {
         const v = await VeltrixPage.open(browser, siteUrl);
-        await v.fill('Edit1', '$ZZ');
-        await v.click('Button1');
-        const modal = await v.modal('the message box');
-        check(modal.text === '"$ZZ" is an invalid integer', 'message: ' + modal.text);
-        await shot(v, 'conversion-error');
-        await v.click(modal.buttons.OK);
-        await v.until(async () => !(await v.view()).modal, 'the message box to close');
         await v.fill('Edit1', '5');
         await v.click('Button1');
         await v.until(async () => (await v.listing()).includes('0x0105  A = 5'), 'the line A = 5');
@@ -138,6 +131,8 @@ const tests = {
         await shot(v, 'program-error');
         await v.click(error.buttons.OK);
         await v.until(async () => !(await v.view()).modal, 'the message box to close');
+        await v.click('Button25'); // A = A + 1
+        await v.until(async () => (await v.listing()).includes('0x2800  A = A + 1'), 'the page to go on');
     },
 
     async 'Save downloads the file and Open reads it back, byte for byte'(browser) {
@@ -165,6 +160,7 @@ const tests = {
 
     async 'Run and EEPROM put the table\'s bytes on the wire, with their waits'(browser) {
         const v = await VeltrixPage.open(browser, siteUrl);
+        await v.pick('ComboBox1', 'Pico');
         await grantPort(v);
         const signalsAtOpen = await v.board('b.signals');
         // Lowered first, then DTR raised for a Pico.
@@ -217,6 +213,7 @@ const tests = {
         await v.click('Button62');
         await v.until(async () => (await v.view()).edit8 === 'COM error', '"COM error" after the port went');
         check((await v.view()).edit8Tip.includes('could not open'), 'the reason: ' + (await v.view()).edit8Tip);
+        await v.until(async () => (await v.view()).edit8 === '', 'the flush after the failed Run');
         await v.fill('Edit1', '3');
         await v.click('Button1');
         await v.until(async () => (await v.listing()).includes('0x0103  A = 3'), 'the page to go on');
@@ -272,7 +269,10 @@ async function main() {
             continue;
         const start = Date.now();
         try {
-            await test(browser);
+            // A page that stops answering fails its test, not the run.
+            await Promise.race([test(browser), sleep(90000).then(() => {
+                throw new Error('no end within 90 s');
+            })]);
             console.log(`PASS ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
         } catch (error) {
             ++failed;

@@ -31,6 +31,8 @@ class VeltrixPage {
                 { source: 'delete Navigator.prototype.serial;' });
         const v = new VeltrixPage(page);
         page.browser.on((m) => {
+            if (m.sessionId === page.sessionId && m.method === 'Runtime.consoleAPICalled' && process.env.VELTRIX_CONSOLE)
+                console.log('  console:', m.params.args.map((a) => a.value).join(' '));
             if (m.sessionId === page.sessionId && m.method === 'Runtime.exceptionThrown')
                 console.log('  page exception:', m.params.exceptionDetails.exception
                     ? m.params.exceptionDetails.exception.description : m.params.exceptionDetails.text);
