@@ -67,16 +67,18 @@ async function main() {
     report('web: bytes received on the next visit', (first.bytes() - before) / 1024, 'kB',
         'the first visit', firstBytes / 1024, 'kB');
 
-    // A loop of 256 instructions, in the simulator and to the board.
+    // A loop of 256 instructions, in the simulator and to the fake board.
+    await v.page.close();
+    const w = await VeltrixPage.open(browser, siteUrl);
     const loop = ['0x0101  A = 1', ...new Array(254).fill('0x2800  A = A + 1'), '0x2000  Goto L0:'];
-    await grantPort(v);
-    await openLines(v, loop, work, 'loop.vtrx');
-    await v.click('Button66');
-    await v.until(async () => (await v.view()).simulator, 'the simulator window');
-    const tick = await v.page.evaluate('veltrixBenchTicks(1000)');
+    await grantPort(w);
+    await openLines(w, loop, work, 'loop.vtrx');
+    await w.click('Button66');
+    await w.until(async () => (await w.view()).simulator, 'the simulator window');
+    const tick = await w.page.evaluate('veltrixBenchTicks(1000)');
     report('web: one simulator tick on 256 instructions (mean)', tick, 'ms', 'the 100 ms tick', 100, 'ms');
 
-    const t = await transfer(v, 'Button62');
+    const t = await transfer(w, 'Button62');
     const wall = t.arrivals[t.arrivals.length - 1].at - t.start;
     // The waits, and the wire at 1,000,000 baud: ten bits a byte.
     const minimum = 200 + 1 + 256 * 2 + t.arrivals.length * 0.01;
