@@ -1,7 +1,7 @@
 // The browser figures of make bench, each against its reference in the same run, in the
 // format of bench_report.h: the page's start against a minimal Qt page, the bytes it loads,
-// one simulator tick, and a Run of 256 words to the fake board in JavaScript against the
-// protocol's minimum.
+// a Run of 256 words to the fake board in JavaScript against the
+// protocol's minimum, and one simulator tick.
 //
 //   node bench_web.js DEVTOOLS_URL SITE_URL SITE_DIR WORK_DIR
 'use strict';
@@ -73,16 +73,16 @@ async function main() {
     const loop = ['0x0101  A = 1', ...new Array(254).fill('0x2800  A = A + 1'), '0x2000  Goto L0:'];
     await grantPort(w);
     await openLines(w, loop, work, 'loop.vtrx');
-    await w.click('Button66');
-    await w.until(async () => (await w.view()).simulator, 'the simulator window');
-    const tick = await w.page.evaluate('veltrixBenchTicks(1000)');
-    report('web: one simulator tick on 256 instructions (mean)', tick, 'ms', 'the 100 ms tick', 100, 'ms');
-
     const t = await transfer(w, 'Button62');
     const wall = t.arrivals[t.arrivals.length - 1].at - t.start;
     // The waits, and the wire at 1,000,000 baud: ten bits a byte.
     const minimum = 200 + 1 + 256 * 2 + t.arrivals.length * 0.01;
     report('web: Run, 256 words to the fake board', wall, 'ms', 'protocol minimum (waits + wire)', minimum, 'ms');
+    await w.click('Button66');
+    await w.until(async () => (await w.view()).simulator, 'the simulator window');
+    const tick = await w.page.evaluate('veltrixBenchTicks(1000)');
+    report('web: one simulator tick on 256 instructions (mean)', tick, 'ms', 'the 100 ms tick', 100, 'ms');
+
     browser.close();
 }
 
