@@ -4,7 +4,7 @@ JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 .PHONY: deps test-deps build run test test-sanitize bench fuzz package format-check screenshots \
-	windows-deps windows windows-installer test-windows
+	windows-deps windows windows-installer test-windows web-deps web serve-web test-web
 
 deps:
 	@scripts/install-deps.sh
@@ -95,3 +95,31 @@ test-windows: windows-installer build
 	VELTRIX_WINDOWS_BUILD="$(abspath $(WINDOWS_BUILD))" \
 	VELTRIX_WINDOWS_QT="$$(scripts/build-qt-windows.sh --prefix)" \
 		ctest --test-dir $(BUILD) --output-on-failure -R test_window_wine
+
+# The browser: Qt for WebAssembly cross-built from Debian's own source once (cached outside
+# the work tree, see scripts/build-qt.sh), the program built with it into $(WEB_BUILD)/site/,
+# a folder any web server serves (docs/web.md). The browser tests drive Debian's chromium
+# headless through its DevTools protocol (tests/web/).
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8024
+WEB_CMAKE_FLAGS ?=
+# emcc's Python and node as Debian installs them (see scripts/build-qt.sh).
+WEB_ENV = EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs
+web-deps:
+	@scripts/install-deps.sh emscripten brotli librsvg2-bin ninja-build
+
+web: web-deps
+	@qt="$$(scripts/build-qt.sh wasm)" && \
+	$(WEB_ENV) EMSDK="$$qt/emsdk" "$$qt/bin/qt-cmake" -S . -B $(WEB_BUILD) -G Ninja \
+		-DCMAKE_BUILD_TYPE=Release \
+		-DQT_CHAINLOAD_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
+		$(WEB_CMAKE_FLAGS) >/dev/null && \
+	$(WEB_ENV) EMSDK="$$qt/emsdk" cmake --build $(WEB_BUILD) -j $(JOBS)
+	@ls -l $(WEB_BUILD)/site/veltrix.wasm*
+
+serve-web: web
+	@scripts/serve-web.py $(WEB_BUILD)/site $(WEB_PORT)
+
+test-web: web
+	@scripts/install-deps.sh chromium node-ws
+	@tests/web/run.sh $(WEB_BUILD)/site

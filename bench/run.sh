@@ -19,4 +19,12 @@ for bench in "$build"/bench/bench_*; do
         status=1
     fi
 done
+
+# The browser figures, where Qt for WebAssembly is already built on this machine (make web).
+if [ -f "$(scripts/build-qt.sh wasm --prefix 2>/dev/null)/.complete" ]; then
+    if ! { make -s web JOBS="$jobs" >/dev/null && bench/web/run.sh build-web; }; then
+        echo "bench/web FAILED" >&2
+        status=1
+    fi
+fi
 exit $status

@@ -17,7 +17,9 @@
 // the port-name rule that maps a device name to the device it opens:
 //   serial_link_posix.cpp  termios, poll, CLOCK_MONOTONIC; names by port_names.h (Linux)
 //   serial_link_win.cpp    the Win32 communication calls; the name is the device
-// A third platform, macOS with its /dev/cu.* devices, is one more such file, picked in
+//   serial_link_web.cpp    a browser's Web Serial (web_serial.js); "WEBn:" names the
+//                          n-th port the user granted to the page (serial_link_web.h)
+// Another platform, macOS with its /dev/cu.* devices, is one more such file, picked in
 // device/CMakeLists.txt: the POSIX primitives serve nearly as they are (speeds above
 // 230400 baud go through IOSSIOSPEED), and its devicePath is the port-name rule that maps
 // "USB0:" and the like to cu.* names (a rule beside those of port_names.cpp). The port

@@ -1,6 +1,7 @@
 #include "start_up.h"
 
 #include "app_errors.h"
+#include "platform.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -87,6 +88,7 @@ std::optional<int> startUp(const QStringList& arguments, std::unique_ptr<MainWin
     windows = std::make_unique<MainWindows>();
     if (!anotherWindow)
         windows->handOver.listen(server);
+    setUpPlatform(windows->Form1, windows->Form2);
     windows->Form1.show();
     // A program that a crash left unsaved is offered before anything else happens; when it
     // is restored, the file of the command line comes after the question.

@@ -1,0 +1,92 @@
+// The browser figures of make bench, each against its reference in the same run, in the
+// format of bench_report.h: the page's start against a minimal Qt page, the bytes it loads,
+// a Run of 256 words to the fake board in JavaScript against the
+// protocol's minimum, and one simulator tick.
+//
+//   node bench_web.js DEVTOOLS_URL SITE_URL SITE_DIR WORK_DIR
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { Browser } = require('../../tests/web/cdp.js');
+const { VeltrixPage, grantPort, openLines, transfer } = require('../../tests/web/page.js');
+
+const [devtoolsUrl, siteUrl, siteDir, work] = process.argv.slice(2);
+
+function report(figure, value, unit, reference, refValue, refUnit) {
+    console.log(figure.padEnd(50) + ' ' + value.toFixed(3).padStart(10) + ' ' + unit.padEnd(2) +
+        '  vs  ' + reference.padEnd(30) + ' ' + refValue.toFixed(3).padStart(10) + ' ' +
+        refUnit.padEnd(2) + '  ratio ' + String(+(value / refValue).toPrecision(4)).padStart(10));
+}
+const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+// Navigation to `shown` in a fresh browser context; the time and the bytes received.
+async function load(browser, url, shown, options = {}) {
+    const page = await browser.newPage();
+    await page.send('Network.enable');
+    let bytes = 0;
+    browser.on((m) => {
+        if (m.sessionId === page.sessionId && m.method === 'Network.loadingFinished')
+            bytes += m.params.encodedDataLength;
+    });
+    const v = new VeltrixPage(page);
+    const start = Date.now();
+    await page.send('Page.navigate', { url });
+    await v.until(() => page.evaluate(shown), 'the page to show', 240000);
+    return { v, ms: Date.now() - start, bytes: () => bytes };
+}
+
+const appShown = "typeof veltrixTestView === 'function' && !!veltrixTestView().controls.Button1";
+
+async function main() {
+    const browser = await Browser.connect(devtoolsUrl);
+    const starts = [], references = [];
+    let first;
+    for (let i = 0; i < 3; ++i) {
+        const app = await load(browser, siteUrl, appShown);
+        starts.push(app.ms);
+        if (!first)
+            first = app;
+        else
+            await app.v.page.close();
+        const reference = await load(browser, siteUrl + 'reference/qt_reference.html', '!!globalThis.referenceShown');
+        references.push(reference.ms);
+        await reference.v.page.close();
+    }
+    report('web: navigation to the shown main window (median)', median(starts), 'ms',
+        'minimal Qt page, same Qt', median(references), 'ms');
+
+    const site = ['index.html', 'qtloader.js', 'veltrix.js', 'veltrix.wasm']
+        .reduce((sum, f) => sum + fs.statSync(path.join(siteDir, f)).size, 0);
+    const firstBytes = first.bytes();
+    report('web: bytes received on the first visit', firstBytes / 1024, 'kB', 'the site, uncompressed', site / 1024, 'kB');
+    const v = first.v;
+    await v.until(() => v.page.evaluate('navigator.serviceWorker.ready.then(() => true)'), 'the service worker');
+    const before = first.bytes();
+    await v.page.send('Page.reload');
+    await v.until(() => v.page.evaluate(appShown), 'the page to show again', 240000);
+    report('web: bytes received on the next visit', (first.bytes() - before) / 1024, 'kB',
+        'the first visit', firstBytes / 1024, 'kB');
+
+    // A loop of 256 instructions, in the simulator and to the fake board.
+    await v.page.close();
+    const w = await VeltrixPage.open(browser, siteUrl);
+    const loop = ['0x0101  A = 1', ...new Array(254).fill('0x2800  A = A + 1'), '0x2000  Goto L0:'];
+    await grantPort(w);
+    await openLines(w, loop, work, 'loop.vtrx');
+    const t = await transfer(w, 'Button62');
+    const wall = t.arrivals[t.arrivals.length - 1].at - t.start;
+    // The waits, and the wire at 1,000,000 baud: ten bits a byte.
+    const minimum = 200 + 1 + 256 * 2 + t.arrivals.length * 0.01;
+    report('web: Run, 256 words to the fake board', wall, 'ms', 'protocol minimum (waits + wire)', minimum, 'ms');
+    await w.click('Button66');
+    await w.until(async () => (await w.view()).simulator, 'the simulator window');
+    const tick = await w.page.evaluate('veltrixBenchTicks(1000)');
+    report('web: one simulator tick on 256 instructions (mean)', tick, 'ms', 'the 100 ms tick', 100, 'ms');
+
+    browser.close();
+}
+
+main().catch((e) => {
+    console.error(e);
+    process.exit(1);
+});

@@ -1,0 +1,240 @@
+// The serial port in a browser: Web Serial (navigator.serial) under the primitives of
+// serial_link_web.cpp. Linked in front of the program (--pre-js), inside its module.
+//
+// A granted port is "WEBn", n counting the browser's list of granted ports from 1. The port
+// is opened with its line settings at once (Web Serial has no open without them), so the
+// modem lines asked for before that are kept and set right after the open. Bytes from the
+// board are collected by a read loop and taken from here without waiting; writes go into
+// the port's stream in order, each failure kept for the next call to report.
+//
+// Waiting (the open, the modem lines, the pacing sleeps) suspends the program through
+// Asyncify. Only one suspension can be in flight: while one is (a modal dialog's, or ours),
+// nothing here waits, and the caller gets the nearest synchronous behaviour.
+Module['veltrixSerial'] = (function () {
+    const serial = typeof navigator !== 'undefined' && navigator.serial ? navigator.serial : null;
+    const S = {
+        available: serial !== null,
+        ports: [], // the granted ports, in the browser's order
+        port: null, // the open port
+        writer: null,
+        reader: null,
+        rx: [],
+        rxHead: 0,
+        broken: '', // why the open port stopped working; empty while it works
+        lines: { dataTerminalReady: false, requestToSend: false },
+        waiting: 0, // suspensions of ours in flight (0 or 1)
+        lastReason: '', // why the last open failed
+    };
+
+    const refresh = async () => {
+        try {
+            S.ports = await serial.getPorts();
+        } catch (e) {
+            S.ports = [];
+        }
+    };
+    if (serial) {
+        refresh();
+        serial.addEventListener('connect', refresh);
+        serial.addEventListener('disconnect', (event) => {
+            if (event.target === S.port)
+                S.broken = 'the device was unplugged or closed';
+            refresh();
+        });
+    }
+
+    // Runs `work` (an async function) as a suspension of the calling C++ function and gives
+    // its value; `otherwise` when it fails, or at once when the program cannot suspend now
+    // (the work then goes on in the background). Called again while the program resumes,
+    // it hands back the value.
+    S.rewinding = () => typeof Asyncify !== 'undefined' && Asyncify.state === Asyncify.State.Rewinding;
+    S.canSuspend = () => typeof Asyncify !== 'undefined' && (S.rewinding() || !Asyncify.currData);
+    S.wait = (work, otherwise) => {
+        if (!S.canSuspend()) {
+            work().catch(() => {});
+            return otherwise;
+        }
+        return Asyncify.handleSleep((wakeUp) => {
+            S.waiting++;
+            work().then(
+                (value) => {
+                    S.waiting--;
+                    wakeUp(value);
+                },
+                () => {
+                    S.waiting--;
+                    wakeUp(otherwise);
+                });
+        });
+    };
+
+    const readLoop = async (port) => {
+        while (port === S.port && port.readable) {
+            const reader = port.readable.getReader();
+            S.reader = reader;
+            try {
+                for (;;) {
+                    const { value, done } = await reader.read();
+                    if (done)
+                        break;
+                    for (const byte of value)
+                        S.rx.push(byte);
+                }
+            } catch (e) {
+                // A framing or parity error ends one stream; a lost device ends them all.
+                if (e && e.name !== 'BreakError' && e.name !== 'FramingError' &&
+                    e.name !== 'ParityError' && e.name !== 'BufferOverrunError') {
+                    if (port === S.port)
+                        S.broken = String(e.message || e);
+                    break;
+                }
+            } finally {
+                reader.releaseLock();
+                if (S.reader === reader)
+                    S.reader = null;
+            }
+        }
+    };
+
+    // Opens granted port `index` with the settings: 0; 1 with the reason in lastReason; 2
+    // when no port is granted as `index`.
+    S.open = (index, baudRate, dataBits, parity, stopBits) => {
+        if (!S.canSuspend())
+            S.lastReason = 'the page is waiting for a dialog; choose the port again afterwards';
+        return S.wait(async () => {
+            await S.closeNow();
+            await refresh();
+            const port = S.ports[index - 1];
+            if (!port)
+                return 2;
+            try {
+                await port.open({ baudRate, dataBits, parity, stopBits, flowControl: 'none',
+                    bufferSize: 65536 });
+            } catch (e) {
+                S.lastReason = (e && e.name === 'InvalidStateError')
+                    ? 'the port is already open in this browser; close the other tab or window ' +
+                      'that uses it, then choose the port again'
+                    : 'the browser could not open the port (' + String((e && e.message) || e) +
+                      '): another program or tab may hold it, or the device was unplugged';
+                return 1;
+            }
+            S.port = port;
+            S.broken = '';
+            S.rx = [];
+            S.rxHead = 0;
+            S.writer = port.writable.getWriter();
+            readLoop(port);
+            await port.setSignals(S.lines).catch(() => {});
+            return 0;
+        }, 1);
+    };
+
+    S.closeNow = async () => {
+        const port = S.port;
+        if (!port)
+            return;
+        S.port = null;
+        try {
+            if (S.reader)
+                await S.reader.cancel();
+        } catch (e) { }
+        try {
+            if (S.writer) {
+                const writer = S.writer;
+                S.writer = null;
+                await writer.close().catch(() => {});
+                writer.releaseLock();
+            }
+        } catch (e) { }
+        try {
+            await port.close();
+        } catch (e) { }
+    };
+
+    S.close = () => S.wait(async () => { await S.closeNow(); return 0; }, 0);
+
+    S.setLine = (dtr, on) => {
+        if (dtr)
+            S.lines.dataTerminalReady = on;
+        else
+            S.lines.requestToSend = on;
+        if (!S.port && !S.rewinding())
+            return 1; // kept for the open
+        const port = S.port;
+        return S.wait(async () => {
+            try {
+                await port.setSignals(dtr ? { dataTerminalReady: on } : { requestToSend: on });
+                return 1;
+            } catch (e) {
+                return 0;
+            }
+        }, 1);
+    };
+
+    S.write = (bytes) => {
+        if (!S.writer || S.broken)
+            return 0;
+        S.writer.write(bytes).catch((e) => {
+            S.broken = String((e && e.message) || e);
+        });
+        return 1;
+    };
+
+    S.waitingBytes = () => S.rx.length - S.rxHead;
+
+    S.take = () => {
+        if (S.rxHead >= S.rx.length)
+            return -1;
+        const byte = S.rx[S.rxHead++];
+        if (S.rxHead > 4096 && S.rxHead * 2 > S.rx.length) {
+            S.rx = S.rx.slice(S.rxHead);
+            S.rxHead = 0;
+        }
+        return byte;
+    };
+
+    S.purge = () => {
+        S.rx = [];
+        S.rxHead = 0;
+    };
+
+    // Sleeps about `ms`: a timer for the long part, then yields to the page's tasks, so
+    // that the writes of the stream go out meanwhile, without the 4 ms floor of nested
+    // timers.
+    const channel = typeof MessageChannel !== 'undefined' ? new MessageChannel() : null;
+    const yieldQueue = [];
+    if (channel)
+        channel.port1.onmessage = () => { const f = yieldQueue.shift(); if (f) f(); };
+    const yieldOnce = () => new Promise((resolve) => {
+        if (!channel)
+            return setTimeout(resolve, 0);
+        yieldQueue.push(resolve);
+        channel.port2.postMessage(0);
+    });
+    S.sleep = (ms) => S.wait(async () => {
+        const end = performance.now() + ms;
+        if (ms > 6)
+            await new Promise((resolve) => setTimeout(resolve, ms - 5));
+        while (performance.now() < end)
+            await yieldOnce();
+        return 0;
+    }, 0);
+
+    // The browser's chooser; needs the user's click just before. The new port's number, or 0.
+    S.request = () => {
+        if (!serial)
+            return 0;
+        return S.wait(async () => {
+            let port;
+            try {
+                port = await serial.requestPort();
+            } catch (e) {
+                return 0; // the user closed the chooser
+            }
+            await refresh();
+            return S.ports.indexOf(port) + 1;
+        }, 0);
+    };
+
+    return S;
+})();

@@ -1,0 +1,295 @@
+// The site in a real browser: Debian's chromium, headless, driven through its DevTools
+// protocol. The windows are drawn on a canvas, so every step clicks and types where a user
+// would, at the places the page's test view (veltrixTestView) gives for the controls, and
+// reads the listing and Edit8 back from it.
+//
+//   node browser_test.js DEVTOOLS_URL SITE_URL SITE_DIR ARTIFACTS_DIR [TEST_NAME_PART]
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { Browser } = require('./cdp.js');
+const { VeltrixPage, check, sleep, openFile, openLines, grantPort, transfer } = require('./page.js');
+
+const [devtoolsUrl, siteUrl, siteDir, artifacts, only] = process.argv.slice(2);
+const root = path.resolve(__dirname, '../..');
+
+// --- The shared transfer table (tests/device/transfer_cases.h) -----------------------------
+
+// The bytes of a C string literal's body.
+function cString(body) {
+    let bytes = '';
+    for (let i = 0; i < body.length; ++i) {
+        if (body[i] !== '\\') {
+            bytes += body[i];
+            continue;
+        }
+        const c = body[++i];
+        if (c === 'x') {
+            let hex = '';
+            while (/[0-9A-Fa-f]/.test(body[i + 1] || ''))
+                hex += body[++i];
+            bytes += String.fromCharCode(parseInt(hex, 16));
+        } else {
+            bytes += { r: '\r', n: '\n', t: '\t', '"': '"', '\\': '\\', '0': '\0' }[c];
+        }
+    }
+    return bytes;
+}
+const strings = (text) => [...text.matchAll(/"((?:[^"\\]|\\.)*)"/g)].map((m) => cString(m[1]));
+
+function transferTable() {
+    const header = fs.readFileSync(path.join(root, 'tests/device/transfer_cases.h'), 'latin1');
+    const program = /const Lines Program\{StartMarker,([\s\S]*?)EndMarker\}/.exec(header);
+    const cases = [...header.matchAll(/\{"(Run|EEPROM)", (true|false), Program, ("[^"]*")/g)];
+    const waits = [...header.matchAll(/\{"(Run|EEPROM)", (true|false), ([\d.]+), ([\d.]+), ([\d.]+)\}/g)];
+    const twelve = /lines\.insert\(lines\.end\(\), 12, ("[^"]*")\)/.exec(header);
+    if (!program || cases.length !== 2 || waits.length !== 2 || !twelve)
+        throw new Error('tests/device/transfer_cases.h no longer reads as this test expects');
+    return {
+        program: strings(program[1]), // the lines between the markers, as bytes
+        cases: cases.map((m) => ({ name: m[1], eeprom: m[2] === 'true', bytes: strings(m[3])[0] })),
+        waits: Object.fromEntries(waits.map((m) => [m[1], { header: +m[3], display: +m[4], word: +m[5] }])),
+        twelveWord: strings(twelve[1])[0],
+    };
+}
+
+// Empty when the twelve-word transfer kept its waits, counted from the modem lines' last
+// change before the header; else the fault (the same bound as the desktop's test).
+function earlyArrival(arrivals, start, waits) {
+    let earliest = 200;
+    let message = 0;
+    for (const arrival of arrivals) {
+        if (arrival.byte !== 13)
+            continue;
+        const at = arrival.at - start;
+        if (at < earliest)
+            return `message ${message} at ${at.toFixed(2)} ms, not before ${earliest} ms`;
+        earliest += (message === 0 ? waits.header : waits.word) + waits.display;
+        ++message;
+    }
+    return message === 13 ? '' : `${message} messages, not 13`;
+}
+
+// --- The tests ----------------------------------------------------------------------------
+
+const shot = (v, name) => v.screenshot(path.join(artifacts, name + '.png'));
+const StartMarker = '        <<<';
+const EndMarker = '        >>>';
+const table = transferTable();
+const blinkFile = fs.readFileSync(path.join(root, 'examples/blink.vtrx'), 'latin1');
+const blinkLines = blinkFile.split('\r\n').filter((l) => l.length >= 2);
+const utf8 = (bytes) => Buffer.from(bytes, 'latin1').toString('utf8');
+
+async function composeBlink(v) {
+    // The first lesson: Pdir, a label, the LED on, a delay, the LED off, a delay, the jump.
+    await v.fill('Edit2', '1');
+    await v.click('Button6');
+    await v.click('Button17');
+    await v.click('Button5');
+    await v.click('Button14');
+    await v.fill('Edit2', '0');
+    await v.click('Button5');
+    await v.click('Button14');
+    await v.click('Button18');
+    const want = [StartMarker, ...blinkLines.map(utf8), EndMarker];
+    await v.until(async () => JSON.stringify(await v.listing()) === JSON.stringify(want),
+        'the listing of the first lesson: ' + JSON.stringify(want));
+}
+
+
+
+
+
+const tests = {
+    async 'compose the first lesson, simulate it and see the pin blink'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        await shot(v, 'main-window-start');
+        await composeBlink(v);
+        await shot(v, 'main-window');
+        await v.click('Button66');
+        await v.until(async () => (await v.view()).simulator, 'the simulator window');
+        await v.click('Form2.Button9'); // start
+        const seen = new Set();
+        await v.until(async () => {
+            seen.add((await v.view()).pins & 1);
+            return seen.size === 2;
+        }, 'pin D0 high and low', 20000);
+        await shot(v, 'simulator');
+    },
+
+    async 'the program error shows in its message box, and the page goes on'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        await v.fill('Edit1', '5');
+        await v.click('Button1');
+        await v.until(async () => (await v.listing()).includes('0x0105  A = 5'), 'the line A = 5');
+        // A program without "End" runs past its last line: the simulated program's error.
+        await v.click('Button66');
+        await v.until(async () => (await v.view()).simulator, 'the simulator window');
+        await v.click('Form2.Button9');
+        const error = await v.modal('the program error');
+        check(error.text.startsWith('Programmfehler'), 'message: ' + error.text);
+        await shot(v, 'program-error');
+        await v.click(error.buttons.OK);
+        await v.until(async () => !(await v.view()).modal, 'the message box to close');
+        await v.click('Button25'); // A = A + 1
+        await v.until(async () => (await v.listing()).includes('0x2800  A = A + 1'), 'the page to go on');
+    },
+
+    async 'Save downloads the file and Open reads it back, byte for byte'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        const downloads = fs.mkdtempSync(path.join(artifacts, 'downloads-'));
+        await browser.send('Browser.setDownloadBehavior',
+            { behavior: 'allow', downloadPath: downloads, browserContextId: v.page.browserContextId });
+        await composeBlink(v);
+        await v.click('Button60');
+        const modal = await v.modal('the name of the file');
+        await v.key('a', 'KeyA', 65, '', 2);
+        await v.type('blink.vtrx');
+        await v.click(modal.buttons.OK);
+        const saved = path.join(downloads, 'blink.vtrx');
+        await v.until(async () => fs.existsSync(saved) && fs.statSync(saved).size > 0, 'the download');
+        check(fs.readFileSync(saved, 'latin1') === blinkFile, 'the saved file differs from examples/blink.vtrx');
+
+        await v.click('Button61'); // New
+        await v.until(async () => (await v.listing()).length === 2, 'the empty listing');
+        await openFile(v, saved);
+        const want = ['  blink.vtrx', StartMarker, ...blinkLines.map(utf8), EndMarker];
+        await v.until(async () => JSON.stringify(await v.listing()) === JSON.stringify(want),
+            'the opened program: ' + JSON.stringify(want));
+    },
+
+    async 'Run and EEPROM put the table\'s bytes on the wire, with their waits'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        await v.pick('ComboBox1', 'Pico');
+        await grantPort(v);
+        const signalsAtOpen = await v.board('b.signals');
+        // Lowered first, then DTR raised for a Pico.
+        check(signalsAtOpen.length >= 1 && signalsAtOpen[0].dataTerminalReady === false &&
+              signalsAtOpen[0].requestToSend === false, 'modem lines at open: ' + JSON.stringify(signalsAtOpen));
+        check(signalsAtOpen[signalsAtOpen.length - 1].dataTerminalReady === true, 'DTR for a Pico');
+        check(JSON.stringify(await v.board('b.opens[b.opens.length - 1].options')) ===
+              JSON.stringify({ baudRate: 1000000, dataBits: 8, parity: 'none', stopBits: 1,
+                  flowControl: 'none', bufferSize: 65536 }), 'the line settings');
+
+        await openLines(v, table.program, artifacts, 'table.vtrx');
+        for (const c of table.cases) {
+            const t = await transfer(v, c.eeprom ? 'Button63' : 'Button62');
+            check(t.bytes === c.bytes, `${c.name}: sent ${JSON.stringify(t.bytes)}, want ${JSON.stringify(c.bytes)}`);
+        }
+        await openLines(v, new Array(12).fill(table.twelveWord), artifacts, 'twelve.vtrx');
+        for (const [name, waits] of Object.entries(table.waits)) {
+            const t = await transfer(v, name === 'EEPROM' ? 'Button63' : 'Button62');
+            const fault = earlyArrival(t.arrivals, t.start, waits);
+            check(!fault, `${name}: ${fault}`);
+            const minimum = 200 + waits.header + 12 * (waits.display + waits.word);
+            const wall = t.arrivals[t.arrivals.length - 1].at - t.start;
+            console.log(`  ${name}, 12 words: last byte ${wall.toFixed(1)} ms after the modem lines ` +
+                `(waits alone: ${minimum} ms, ratio ${(wall / minimum).toFixed(3)})`);
+        }
+        await shot(v, 'run');
+    },
+
+    async 'Stop, Go and the input value reach the board; its replies show in Edit8'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        await grantPort(v);
+        await v.board('b.clear()');
+        await v.click('Button64');
+        await v.click('Button65');
+        await v.fill('Edit9', '7');
+        await v.enter();
+        await v.until(async () => (await v.board('b.received()')) === 'IJ7\r', 'I, J and 7 CR at the board');
+        await v.board('b.send("ready\\r")');
+        await v.until(async () => (await v.view()).edit8.includes('ready'), 'the reply in Edit8');
+    },
+
+    async 'a port that vanishes mid-transfer leaves the page working'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        await grantPort(v);
+        await openLines(v, new Array(12).fill(table.twelveWord), artifacts, 'twelve.vtrx');
+        await v.board('(b.vanishAfter = 10, 0)');
+        await v.click('Button62');
+        await v.until(async () => (await v.board('b.port.vanished')), 'the port to vanish');
+        await v.until(async () => (await v.view()).edit8 === '', 'the end of the transfer and its flush');
+        await v.click('Button62');
+        await v.until(async () => (await v.view()).edit8 === 'COM error', '"COM error" after the port went');
+        check((await v.view()).edit8Tip.includes('could not open'), 'the reason: ' + (await v.view()).edit8Tip);
+        await v.until(async () => (await v.view()).edit8 === '', 'the flush after the failed Run');
+        await v.fill('Edit1', '3');
+        await v.click('Button1');
+        await v.until(async () => (await v.listing()).includes('0x0103  A = 3'), 'the page to go on');
+    },
+
+    async 'without Web Serial Edit8 says why, and the simulator works'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl, { serial: 'none' });
+        const view = await v.view();
+        check(view.edit8 === 'COM error', 'Edit8: ' + view.edit8);
+        check(view.edit8Tip.includes('no Web Serial'), 'tooltip: ' + view.edit8Tip);
+        await v.click('Button25'); // A = A + 1
+        await v.click('Button66');
+        await v.until(async () => (await v.view()).simulator, 'the simulator window');
+    },
+
+    async 'the port is remembered, and the page opens offline'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        await grantPort(v);
+        await v.page.evaluate('navigator.serviceWorker.ready.then(() => true)');
+        await v.until(() => v.page.evaluate('!!navigator.serviceWorker.controller || (location.reload(), false)'),
+            'the service worker to take the page', 240000);
+        await v.ready();
+        await v.page.send('Network.enable');
+        await v.page.send('Network.emulateNetworkConditions',
+            { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+        await v.page.send('Page.reload');
+        await sleep(500);
+        await v.ready();
+        const view = await v.view();
+        check(view.port === 'WEB1:', 'the remembered port text: ' + view.port);
+        check(view.edit8 !== 'COM error', 'the remembered port opens again: ' + view.edit8Tip);
+        await shot(v, 'offline');
+    },
+
+    async 'opened as a file or without WebAssembly, the page says what to do'(browser) {
+        const v = await VeltrixPage.open(browser, 'file://' + path.resolve(siteDir, 'index.html'), { wait: false });
+        await v.until(() => v.page.evaluate("(document.getElementById('message') || {}).textContent?.includes('web server')"),
+            'the advice for a page opened as a file');
+        const w = await VeltrixPage.open(browser, siteUrl, { serial: 'keep', wait: false });
+        await w.page.send('Page.addScriptToEvaluateOnNewDocument', { source: 'delete globalThis.WebAssembly;' });
+        await w.page.send('Page.reload');
+        await w.until(() => w.page.evaluate("(document.getElementById('message') || {}).textContent?.includes('cannot run WebAssembly')"),
+            'the advice for a browser without WebAssembly');
+    },
+};
+
+async function main() {
+    fs.mkdirSync(artifacts, { recursive: true });
+    const browser = await Browser.connect(devtoolsUrl);
+    let failed = 0;
+    for (const [name, test] of Object.entries(tests)) {
+        if (only && !name.includes(only))
+            continue;
+        const start = Date.now();
+        try {
+            // A page that stops answering fails its test, not the run.
+            await Promise.race([test(browser), sleep(90000).then(() => {
+                throw new Error('no end within 90 s');
+            })]);
+            console.log(`PASS ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
+        } catch (error) {
+            ++failed;
+            console.log(`FAIL ${name}: ${error.message}`);
+        }
+        // Each test's pages go with it.
+        const { targetInfos } = await browser.send('Target.getTargets');
+        for (const t of targetInfos)
+            if (t.type === 'page' && t.browserContextId)
+                await browser.send('Target.disposeBrowserContext', { browserContextId: t.browserContextId }).catch(() => {});
+    }
+    browser.close();
+    console.log(failed ? `${failed} browser test(s) failed` : 'all browser tests passed');
+    process.exit(failed ? 1 : 0);
+}
+
+main().catch((error) => {
+    console.error(error);
+    process.exit(2);
+});

@@ -1,0 +1,9 @@
+#pragma once
+// What a platform adds to the start-up once both windows stand and before the main window
+// is shown: nothing on the desktop (platform_desktop.cpp); in a browser its fonts, its file
+// dialogs, its port chooser and its storage (web/platform_web.cpp).
+
+class TForm1;
+class TForm2;
+
+void setUpPlatform(TForm1& form1, TForm2& form2);

@@ -1,0 +1,3 @@
+#include "platform.h"
+
+void setUpPlatform(TForm1&, TForm2&) {}

@@ -1,0 +1,26 @@
+// A browser tab is never started a second time with a file: nothing listens, nothing is
+// handed over.
+#include "file_hand_over.h"
+
+namespace FileHandOver {
+
+QString serverName() {
+    return {};
+}
+
+bool windowListens(const QString&) {
+    return false;
+}
+
+bool handToWindow(const QString&, const QString&) {
+    return false;
+}
+
+Server::Server(std::function<void(const QString&)> receive, QObject* parent)
+    : QObject(parent), receive_(std::move(receive)), server_(nullptr) {}
+
+bool Server::listen(const QString&) {
+    return false;
+}
+
+} // namespace FileHandOver

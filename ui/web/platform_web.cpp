@@ -1,0 +1,302 @@
+// The browser as the program's platform, set up once both windows stand:
+// - the font the Linux build shows, DejaVu Sans at 9 points (Qt's browser platform carries
+//   the file), so that the captions fit their buttons as there;
+// - Open takes a file from the user's disk and Save downloads the file: the bytes pass
+//   through the page's memory file system and the program's own reader and writer, so the
+//   file format is the same to the byte;
+// - the port selector's entry that opens the browser's chooser of serial ports;
+// - the settings written to the page's storage whenever the page is hidden: a tab that
+//   closes never closes the main window;
+// - the events that arrive while a serial operation waits for the browser are held back,
+//   as a desktop program would only see them after the operation;
+// - a read-only view of the windows for the browser tests (veltrixTestView() in the page),
+//   and the simulator's tick for the benchmarks (veltrixBenchTicks(count)).
+
+#include "platform.h"
+
+#include "app_errors.h"
+#include "application.h"
+#include "dialogs.h"
+#include "form1.h"
+#include "form2.h"
+#include "port_selector.h"
+#include "ui_form1.h"
+
+#include "device/device_link.h"
+#include "device/serial_link_web.h"
+#include "device/settings_file.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFont>
+#include <QInputDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <emscripten.h>
+#include <emscripten/em_js.h>
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+TForm1* mainWindow = nullptr;
+TForm2* simulatorWindow = nullptr;
+
+// Holds back input and timer events while a serial operation waits for the browser.
+class HoldWhileSerialWaits : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (!SerialLink::WebSerialWaiting())
+            return false;
+        switch (event->type()) {
+        case QEvent::Timer:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Wheel:
+        case QEvent::Close:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+// Open: the browser's file picker answers later, so the first call starts it and answers
+// "cancelled"; the file, once read, is stored in the page's memory and Open runs again,
+// this time answered with that file.
+QString deliveredFile;
+
+QString openThroughBrowser(QWidget*, const QString&) {
+    if (!deliveredFile.isEmpty())
+        return std::exchange(deliveredFile, QString());
+    QFileDialog::getOpenFileContent(
+        QStringLiteral("Programs (*.vtrx)"), [](const QString& name, const QByteArray& bytes) {
+            if (name.isEmpty() || !mainWindow)
+                return; // no file chosen
+            QDir().mkpath(QStringLiteral("/uploads"));
+            const QString path = QStringLiteral("/uploads/") + QFileInfo(name).fileName();
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                return;
+            file.close();
+            deliveredFile = path;
+            guarded([] { mainWindow->Button59Click(); });
+        });
+    return {};
+}
+
+// Save: the name is asked for (the browser downloads under it), the program is written to
+// the page's memory by Save as usual, and once Save is done the file is downloaded. A Save
+// that failed leaves no file, and nothing is downloaded.
+QString saveThroughBrowser(QWidget* parent, const QString& presetFileName) {
+    const QString proposed = presetFileName.startsWith(QLatin1Char('*'))
+                                 ? QStringLiteral("program.vtrx")
+                                 : QFileInfo(presetFileName).fileName();
+    bool ok = false;
+    const QString typed = QInputDialog::getText(
+        parent, QStringLiteral("Veltrix"),
+        QStringLiteral("Save as (the browser downloads the file under this name):"),
+        QLineEdit::Normal, proposed, &ok);
+    const QString name = QFileInfo(typed.trimmed()).fileName();
+    if (!ok || name.isEmpty())
+        return {};
+    QDir().mkpath(QStringLiteral("/downloads"));
+    const QString path = QStringLiteral("/downloads/") + name;
+    QFile::remove(path);
+    QTimer::singleShot(0, [path, name] {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            QFileDialog::saveFileContent(file.readAll(), name);
+    });
+    return path;
+}
+
+// The port selector's first entry opens the browser's chooser. It is taken before the
+// selector takes it as its text, so no port is opened under the entry's words.
+class PortChooser : public QObject {
+public:
+    explicit PortChooser(PortSelector* selector) : QObject(selector), selector_(selector) {
+        const QSignalBlocker blocker(selector);
+        const QString text = selector->currentText();
+        selector->insertItem(0, QString::fromUtf8(SerialLink::ChooserEntry));
+        selector->setEditText(text);
+        selector->view()->installEventFilter(this);
+        selector->view()->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        QAbstractItemView* view = selector_->view();
+        bool chosen = false;
+        if (watched == view->viewport() && event->type() == QEvent::MouseButtonRelease) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            chosen = view->indexAt(at).row() == 0;
+        } else if (watched == view && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            chosen =
+                (key == Qt::Key_Return || key == Qt::Key_Enter) && view->currentIndex().row() == 0;
+        }
+        if (!chosen)
+            return false;
+        selector_->hidePopup();
+        // The click that chose the entry is the user's gesture the chooser needs.
+        const std::string port = SerialLink::RequestWebSerialPort();
+        if (!port.empty()) {
+            selector_->offerPresentPorts();
+            selector_->setEditText(QString::fromStdString(port)); // opens it
+        }
+        return true;
+    }
+
+private:
+    PortSelector* selector_;
+};
+
+QJsonArray rect(const QWidget* widget) {
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    return {at.x(), at.y(), widget->width(), widget->height()};
+}
+
+// The shown controls of a window by their names, after `prefix`, with their places.
+void addControls(QJsonObject& controls, const QWidget* window, const QString& prefix) {
+    if (!window || !window->isVisible())
+        return;
+    for (const QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->objectName().isEmpty() && widget->isVisible())
+            controls.insert(prefix + widget->objectName(), rect(widget));
+    }
+}
+
+} // namespace
+
+// The windows as a test sees them: the listing, Edit8, the selectors, the simulator's port,
+// a modal dialog's text and buttons, an open list, and the places of the shown controls
+// (the simulator window's after "Form2.").
+extern "C" EMSCRIPTEN_KEEPALIVE const char* veltrix_test_view() {
+    static QByteArray json;
+    QJsonObject view;
+    if (mainWindow) {
+        QJsonArray lines;
+        veltrix::Listing& listing = mainWindow->listing();
+        for (int i = 0; i < listing.count(); ++i)
+            lines.append(QString::fromStdString(listing.line(i)));
+        view.insert(QStringLiteral("listing"), lines);
+        view.insert(QStringLiteral("selected"), listing.selectedIndex());
+        view.insert(QStringLiteral("edit8"), mainWindow->ui->Edit8->text());
+        view.insert(QStringLiteral("edit8Tip"), mainWindow->ui->Edit8->toolTip());
+        view.insert(QStringLiteral("board"), mainWindow->ui->ComboBox1->currentText());
+        view.insert(QStringLiteral("port"), mainWindow->ui->ComboBox2->currentText());
+    }
+    if (simulatorWindow) {
+        const veltrix::Machine& machine = simulatorWindow->machine();
+        view.insert(QStringLiteral("simulator"), simulatorWindow->isVisible());
+        view.insert(QStringLiteral("pins"), machine.PortPins);
+        view.insert(QStringLiteral("portOut"), machine.PortOut);
+        view.insert(QStringLiteral("regA"), machine.RegA);
+    }
+    QJsonObject controls;
+    addControls(controls, mainWindow, QString());
+    addControls(controls, simulatorWindow, QStringLiteral("Form2."));
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        QJsonObject dialog;
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            dialog.insert(QStringLiteral("text"), box->text());
+        if (auto* input = qobject_cast<QInputDialog*>(modal))
+            dialog.insert(QStringLiteral("text"), input->labelText());
+        QJsonObject buttons;
+        for (const QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+            if (button->isVisible())
+                buttons.insert(button->text().remove(QLatin1Char('&')), rect(button));
+        dialog.insert(QStringLiteral("buttons"), buttons);
+        view.insert(QStringLiteral("modal"), dialog);
+    }
+    view.insert(QStringLiteral("controls"), controls);
+    // An open list of a selector: its entries with their places.
+    if (auto* list = qobject_cast<QAbstractItemView*>(
+            QApplication::activePopupWidget()
+                ? QApplication::activePopupWidget()->findChild<QAbstractItemView*>()
+                : nullptr)) {
+        QJsonArray entries;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            const QRect place = list->visualRect(index);
+            const QPoint at = list->viewport()->mapToGlobal(place.topLeft());
+            entries.append(
+                QJsonArray{index.data().toString(), at.x(), at.y(), place.width(), place.height()});
+        }
+        view.insert(QStringLiteral("popup"), entries);
+    }
+    json = QJsonDocument(view).toJson(QJsonDocument::Compact);
+    return json.constData();
+}
+
+// For the benchmarks: the mean time in milliseconds of `count` simulator ticks.
+extern "C" EMSCRIPTEN_KEEPALIVE double veltrix_bench_ticks(int count) {
+    if (!simulatorWindow || count <= 0)
+        return 0;
+    const double start = emscripten_get_now();
+    for (int i = 0; i < count; ++i)
+        guarded([] { simulatorWindow->Timer1Timer(); });
+    return (emscripten_get_now() - start) / count;
+}
+
+// The page is hidden or closed: the settings as FormClose would write them.
+extern "C" EMSCRIPTEN_KEEPALIVE void veltrix_page_hidden() {
+    if (!mainWindow)
+        return;
+    try {
+        veltrix::WriteSettingsFile(mainWindow->device().settingsFile,
+                                   {mainWindow->ui->ComboBox2->currentText().toStdString(),
+                                    mainWindow->ui->ComboBox1->currentText().toStdString()});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "veltrix: %s\n", e.what()); // no dialog while the page goes
+    }
+}
+
+// clang-format off
+EM_JS(void, veltrix_watch_page, (), {
+    const save = () => _veltrix_page_hidden();
+    addEventListener("pagehide", save);
+    document.addEventListener("visibilitychange", () => {
+        if (document.visibilityState === "hidden")
+            save();
+    });
+    globalThis.veltrixTestView = () => JSON.parse(UTF8ToString(_veltrix_test_view()));
+    globalThis.veltrixBenchTicks = (count) => _veltrix_bench_ticks(count);
+});
+// clang-format on
+
+void setUpPlatform(TForm1& form1, TForm2& form2) {
+    mainWindow = &form1;
+    simulatorWindow = &form2;
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    qApp->installEventFilter(new HoldWhileSerialWaits(qApp));
+    Dialogs::hooks().openFile = openThroughBrowser;
+    Dialogs::hooks().saveFile = saveThroughBrowser;
+    if (SerialLink::WebSerialAvailable())
+        new PortChooser(form1.ui->ComboBox2);
+    // The main window fills the page from its top left corner.
+    form1.move(0, 0);
+    veltrix_watch_page();
+}
