@@ -194,8 +194,16 @@ std::int32_t readAvailable(std::intptr_t, char* buffer, std::int32_t size, std::
     return count == 0 && veltrix_serial_broken() ? -1 : count;
 }
 
-bool write(std::intptr_t, const char* bytes, std::size_t length, const detail::Timeouts&) {
-    return veltrix_serial_write(bytes, static_cast<int>(length)) != 0;
+bool write(std::intptr_t, const char* bytes, std::size_t length, const detail::Timeouts&,
+           unsigned long& error) {
+    if (veltrix_serial_write(bytes, static_cast<int>(length)) != 0)
+        return true;
+    error = 1; // the stream refused the bytes: the port is gone, its reason kept in lastReason
+    return false;
+}
+
+std::string explainWriteError(const std::string& path, unsigned long) {
+    return path + ": " + lastReason() + ": the board was unplugged; plug it in, then send again";
 }
 
 void purge(std::intptr_t) {
