@@ -21,6 +21,7 @@
 #include "form2.h"
 #include "port_selector.h"
 #include "ui_form1.h"
+#include "user_input.h"
 
 #include "device/device_link.h"
 #include "device/serial_link_web.h"
@@ -65,20 +66,8 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (!SerialLink::WebSerialWaiting())
             return false;
-        switch (event->type()) {
-        case QEvent::Timer:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Wheel:
-        case QEvent::Close:
-            return true;
-        default:
-            return false;
-        }
+        const QEvent::Type type = event->type();
+        return type == QEvent::Timer || type == QEvent::Close || isUserInput(type);
     }
 };
 
