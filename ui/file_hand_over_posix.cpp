@@ -197,7 +197,8 @@ private:
     private:
         void read(Server& server) {
             char chunk[4096];
-            for (;;) {
+            bool gone = false;
+            while (received_.size() <= MaxMessageBytes) {
                 const ssize_t n = ::recv(socket_.get(), chunk, sizeof chunk, 0);
                 if (n > 0) {
                     received_.append(chunk, n);
@@ -205,13 +206,12 @@ private:
                 }
                 if (n < 0 && errno == EINTR)
                     continue;
-                if (n < 0 && errno == EAGAIN)
-                    break;
-                return finish(); // gone, or an error
+                gone = n == 0 || errno != EAGAIN;
+                break;
             }
             const qsizetype end = received_.indexOf('\n');
             if (end < 0) {
-                if (received_.size() > MaxMessageBytes)
+                if (gone || received_.size() > MaxMessageBytes)
                     finish();
                 return;
             }
@@ -251,8 +251,10 @@ bool Server::listen(const QString& name) {
     if (!socket.valid())
         return false;
     // A window that crashed left its socket file behind, and binding over it fails. Only a
-    // file that no window answers at is removed.
-    if (!connectTo(name).valid())
+    // socket that no window answers at is removed.
+    struct stat existing {};
+    if (::lstat(address.sun_path, &existing) == 0 && S_ISSOCK(existing.st_mode) &&
+        !connectTo(name).valid())
         ::unlink(address.sun_path);
     // Created for its user alone: others may not connect to it (the temporary folder is
     // everyone's).
