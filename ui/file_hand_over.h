@@ -3,13 +3,14 @@
 // socket of the user's own (a Unix socket in XDG_RUNTIME_DIR, a named pipe on Windows).
 // The message is the file's absolute path in UTF-8 and a line end; the window answers with
 // one byte once it has taken the path, so the second start knows it may end.
+// One file set per platform: file_hand_over_posix.cpp (plain sockets: Qt Network would cost
+// every start its libraries), file_hand_over_qt.cpp (Windows) and web/.
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
-
-class QLocalServer;
+#include <memory>
 
 namespace FileHandOver {
 
@@ -27,16 +28,16 @@ bool handToWindow(const QString& name, const QString& path);
 class Server : public QObject {
 public:
     explicit Server(std::function<void(const QString&)> receive, QObject* parent = nullptr);
+    ~Server() override;
 
     // Listens at `name`, replacing what a crashed window left there; false when that fails
     // (the window then works on without taking files from others).
     bool listen(const QString& name);
 
 private:
-    void takeConnection();
-
+    class Listener; // the platform's
     std::function<void(const QString&)> receive_;
-    QLocalServer* server_;
+    std::unique_ptr<Listener> listener_;
 };
 
 } // namespace FileHandOver

@@ -14,11 +14,14 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <future>
 #include <memory>
 
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -324,6 +327,59 @@ private slots:
         question.accept();
         QTRY_COMPARE(items(windows->Form1), opened("stale.vtrx", Corrected));
     }
+
+#ifdef Q_OS_UNIX
+    // The window's own socket: its user's alone, gone with the window. A sender of more than
+    // any path is cut off, one that leaves mid-line is forgotten, and the window takes the
+    // next second start's file all the same.
+    void handOverSocketTurnsAwayWhatIsNoPath() {
+        const QString name = path("xdg_runtime_dir/hand-over-test");
+        QStringList received;
+        auto server =
+            std::make_unique<FileHandOver::Server>([&](const QString& file) { received << file; });
+        QVERIFY(server->listen(name));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFileInfo(name).permissions() & others, QFileDevice::Permissions());
+
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, QFile::encodeName(name).constData(), sizeof address.sun_path);
+        const auto connected = [&] {
+            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+                close(fd);
+                return -1;
+            }
+            return fd;
+        };
+        const int flood = connected();
+        QVERIFY(flood >= 0);
+        const QByteArray noLine(70 * 1024, 'x');
+        QCOMPARE(send(flood, noLine.constData(), noLine.size(), MSG_NOSIGNAL),
+                 ssize_t(noLine.size()));
+        char byte = 0;
+        QTRY_COMPARE(recv(flood, &byte, 1, MSG_DONTWAIT), ssize_t(0)); // cut off, no answer
+        close(flood);
+        const int leaving = connected();
+        QVERIFY(leaving >= 0);
+        QCOMPARE(send(leaving, "/half", 5, MSG_NOSIGNAL), ssize_t(5));
+        close(leaving);
+
+        auto handed = std::async(std::launch::async, [&] {
+            return FileHandOver::handToWindow(name, "/folder/blink.vtrx");
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(
+            handed.wait_for(std::chrono::seconds(0)) == std::future_status::ready, 20000);
+        QVERIFY(handed.get());
+        QCOMPARE(received, QStringList{"/folder/blink.vtrx"});
+
+        server.reset();
+        QVERIFY(!QFileInfo::exists(name));
+        QVERIFY(!FileHandOver::windowListens(name));
+    }
+#endif
 
     // A file dragged from the file manager onto the listing: one local file is taken and
     // opened; several, or a web address, are refused and change nothing.

@@ -16,8 +16,12 @@ bool handToWindow(const QString&, const QString&) {
     return false;
 }
 
+class Server::Listener {};
+
 Server::Server(std::function<void(const QString&)> receive, QObject* parent)
-    : QObject(parent), receive_(std::move(receive)), server_(nullptr) {}
+    : QObject(parent), receive_(std::move(receive)) {}
+
+Server::~Server() = default;
 
 bool Server::listen(const QString&) {
     return false;
