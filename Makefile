@@ -2,6 +2,8 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# A language that translates system messages: the tests check that ours stay English.
+TEST_LOCALE := de_DE.UTF-8
 
 .PHONY: deps test-deps build run test test-sanitize bench fuzz package format-check screenshots \
 	windows-deps windows windows-installer test-windows web-deps web serve-web test-web
@@ -18,7 +20,7 @@ deps:
 test-deps:
 	@scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine64 desktop-file-utils appstream lintian \
 		devscripts gtkwave locales xvfb xauth openbox xdg-utils shared-mime-info libfile-mimeinfo-perl
-	@scripts/generate-locales.sh de_DE.UTF-8
+	@scripts/generate-locales.sh $(TEST_LOCALE)
 
 build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
@@ -28,7 +30,8 @@ run: build
 	$(BUILD)/ui/veltrix
 
 test: test-deps build
-	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	QT_QPA_PLATFORM=offscreen VELTRIX_TEST_LOCALE=$(TEST_LOCALE) \
+		ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # A Release build of the programs alone, packed into $(PACKAGE_BUILD)/veltrix_<version>_<arch>.deb
 # and $(PACKAGE_BUILD)/veltrix-cli_<version>_<arch>.deb.
@@ -50,7 +53,7 @@ SANITIZE_BUILD ?= build-asan
 test-sanitize: test-deps
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRIX_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	QT_QPA_PLATFORM=offscreen \
+	QT_QPA_PLATFORM=offscreen VELTRIX_TEST_LOCALE=$(TEST_LOCALE) \
 	ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)

@@ -11,6 +11,7 @@
 #include "form2.h"
 #include "program/editor.h"
 #include "program/listing.h"
+#include "program/virtual_keys.h"
 #include "ui_form1.h"
 
 #include <QDir>
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
         form1->ui->Button18->click();
         QApplication::processEvents();
     };
-    const auto deleteIt = [&] { form1->ListBox1KeyDown(veltrix::Editor::VK_DELETE); };
+    const auto deleteIt = [&] { form1->ListBox1KeyDown(veltrix::KeyDelete); };
     const std::vector<double> window = measure(form1->listing(), press, deleteIt);
     // Again with the undo history holding at least 1,000 steps, each press adding one more.
     while (form1->history().size() < 1000) {
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
     fields.edits[4].setText(GotoLabel);
     const std::vector<double> memory = measure(
         listing, [&] { editor.Button1Click(GotoTag, fields); },
-        [&] { editor.ListBox1KeyDown(veltrix::Editor::VK_DELETE); });
+        [&] { editor.ListBox1KeyDown(veltrix::KeyDelete); });
 
     const std::string frame = "one frame at 60 Hz";
     bench::report("edit: press, main window + repaint (median)", {bench::median(window), "ms"},

@@ -73,7 +73,7 @@ bool benchTransfer(const char* name, const veltrix::TransferParameters& p,
             std::fprintf(stderr, "%s: the board did not receive the %zu bytes\n", name, bytes);
             complete = false;
         }
-        link.FlushPending = 0; // the flush's second is not part of the transfer
+        link.FlushPending = false; // the flush's second is not part of the transfer
     }
     const double m = bench::median(measured);
     // A pseudo-terminal passes bytes without wire time, so the measured time can fall
@@ -248,7 +248,7 @@ int main(int argc, char** argv) {
     veltrix::DeviceLink link(listing, edit8, port.serial);
     port.serial.StartTimeBase();
     link.SelectorChange("COM4:", "Pico");
-    if (link.PortOk != 1) {
+    if (!link.PortOk) {
         std::fprintf(stderr, "the fake board did not open\n");
         return 1;
     }

@@ -10,10 +10,6 @@
 
 #include <iostream>
 
-#ifndef VELTRIX_VERSION
-#define VELTRIX_VERSION "unknown"
-#endif
-
 namespace veltrix::cli {
 
 namespace {
@@ -61,19 +57,9 @@ bool wantsJson(const std::vector<std::string>& args) {
 std::atomic<int> Interrupt{0};
 
 const std::vector<ExitMeaning> ExitCodes = {
-    {ExitDone, "done: \"End\" reached, check found nothing, upload sent"},
-    {ExitProgramError, "program error: a line outside the program, division by zero, no "
-                       "instructions"},
-    {ExitStepLimit, "step limit reached"},
-    {ExitUsage, "usage: unknown command or option, a value out of range or missing"},
-    {ExitBadLine, "a program line that cannot be read"},
-    {ExitBadFile, "a file that cannot be read, or too large to be a program"},
-    {ExitNoPort, "a port that cannot be opened, or whose device went away or does not read"},
-    {ExitInternal, "an internal error"},
-    {ExitWriteFailed, "a failed write: standard output or the --vcd file"},
-    {ExitBySignal + 1, "ended by SIGHUP, output whole"},
-    {ExitBySignal + 2, "ended by SIGINT (Ctrl+C), output whole"},
-    {ExitBySignal + 15, "ended by SIGTERM, output whole"},
+#define VELTRIX_EXIT_CODE_ROW(name, code, meaning) {name, meaning},
+    VELTRIX_EXIT_CODES(VELTRIX_EXIT_CODE_ROW)
+#undef VELTRIX_EXIT_CODE_ROW
 };
 
 const std::vector<Meaning> JsonKeys = {
@@ -125,24 +111,14 @@ std::string SignalName(int signal) {
 
 int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                    std::ostream& err, SerialLink::SerialPort& port) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--")
-            break; // a file named -h
-        if (i > 0 && TakesValue(args[i - 1]))
-            continue; // "--steps --help" is refused as a value, not taken as a request
-        if (arg == "--help" || arg == "-h" || arg == "--version") {
-            if (arg == "--version")
-                out << Name << ' ' << VELTRIX_VERSION << '\n';
-            else
-                out << Usage();
-            out.flush();
-            if (!out) { // >/dev/full, or a closed standard output
-                say(err, std::string(Name) + ": " + WriteFailed("standard output").message);
-                return ExitWriteFailed;
-            }
-            return ExitDone;
+    if (const auto answer = ProgramAnswer(args)) {
+        out << *answer;
+        out.flush();
+        if (!out) { // >/dev/full, or a closed standard output
+            say(err, std::string(Name) + ": " + WriteFailed("standard output").message);
+            return ExitWriteFailed;
         }
+        return ExitDone;
     }
     port.SetCommandLineWording(true);
     Io io{in, out, err, port, wantsJson(args)};

@@ -11,20 +11,32 @@
 
 namespace veltrix::cli {
 
-enum ExitCode {
-    ExitDone = 0,
-    ExitProgramError = 1,
-    ExitStepLimit = 2,
-    ExitUsage = 64,
-    ExitBadLine = 65,
-    ExitBadFile = 66,
-    ExitNoPort = 69,
-    ExitInternal = 70,
-    ExitWriteFailed = 74,
-};
 // A command ended by a signal ends with 128 and its number: 129 SIGHUP, 130 SIGINT,
 // 143 SIGTERM.
 constexpr int ExitBySignal = 128;
+
+// The exit codes, one row each: name, code, meaning. ExitCode and ExitCodes are made from
+// it, so a code cannot lack its meaning in the usage.
+#define VELTRIX_EXIT_CODES(X)                                                                      \
+    X(ExitDone, 0, "done: \"End\" reached, check found nothing, upload sent")                      \
+    X(ExitProgramError, 1,                                                                         \
+      "program error: a line outside the program, division by zero, no instructions")              \
+    X(ExitStepLimit, 2, "step limit reached")                                                      \
+    X(ExitUsage, 64, "usage: unknown command or option, a value out of range or missing")          \
+    X(ExitBadLine, 65, "a program line that cannot be read")                                       \
+    X(ExitBadFile, 66, "a file that cannot be read, or too large to be a program")                 \
+    X(ExitNoPort, 69, "a port that cannot be opened, or whose device went away or does not read")  \
+    X(ExitInternal, 70, "an internal error")                                                       \
+    X(ExitWriteFailed, 74, "a failed write: standard output or the --vcd file")                    \
+    X(ExitBySighup, ExitBySignal + 1, "ended by SIGHUP, output whole")                             \
+    X(ExitBySigint, ExitBySignal + 2, "ended by SIGINT (Ctrl+C), output whole")                    \
+    X(ExitBySigterm, ExitBySignal + 15, "ended by SIGTERM, output whole")
+
+enum ExitCode {
+#define VELTRIX_EXIT_CODE_ENUM(name, code, meaning) name = code,
+    VELTRIX_EXIT_CODES(VELTRIX_EXIT_CODE_ENUM)
+#undef VELTRIX_EXIT_CODE_ENUM
+};
 
 // What the exit codes, the JSON answer's keys and its `end` values mean: the usage, the
 // README and the manual page list the same, and a test holds them to these tables.

@@ -23,7 +23,8 @@
 
 namespace veltrix::cli {
 
-extern const char* const Name; // "veltrix-cli"
+extern const char* const Name;    // "veltrix-cli"
+extern const char* const Version; // the project's, "3.0"
 
 // What ends a command early: its exit code, and what the JSON answer says about it.
 class Failure : public std::runtime_error {
@@ -79,6 +80,8 @@ struct Settings {
     std::optional<std::string> board;
     std::optional<std::pair<std::string, std::string>> seconds; // option, text
     bool eeprom = false;
+    // --help, --version: the text printed in place of running a command.
+    std::optional<std::string> answer;
 };
 
 // A command line taken apart: the command, its FILEs and what its options set.

@@ -5,6 +5,7 @@
 #include "printable.h"
 
 #include "program/errors.h"
+#include "program/folder_check.h"
 #include "program/program_file.h"
 #include "program/replace_file.h"
 
@@ -19,7 +20,12 @@
 
 namespace veltrix::cli {
 
+#ifndef VELTRIX_VERSION
+#define VELTRIX_VERSION "unknown"
+#endif
+
 const char* const Name = "veltrix-cli";
+const char* const Version = VELTRIX_VERSION;
 
 WriteFailed::WriteFailed(const std::string& what, int error)
     : Failure(ExitWriteFailed, "unwritable file",
@@ -51,11 +57,9 @@ std::string readInput(const std::string& path, std::istream& standardInput) {
     if (path != "-") {
         namespace fs = std::filesystem;
         const fs::path file_path = fs::u8path(path);
-        std::error_code ignored;
         errno = 0;
-        // Some systems open a folder for reading and only fail on the first read.
-        if (fs::is_directory(file_path, ignored))
-            unreadable(path, name + " cannot be opened: it is a folder.");
+        if (IsFolder(file_path))
+            unreadable(path, FolderRefusal(name));
         file.open(file_path, std::ios::binary);
         if (!file.is_open()) {
             const int error = errno;

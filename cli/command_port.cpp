@@ -156,7 +156,7 @@ int Upload(const Arguments& a, Io& io) {
         throw Failure(ExitNoPort, "port",
                       "the upload to port " + c.port + " broke off: " + io.port.FailureReason());
     }
-    if (link.PortOk == 0)
+    if (!link.PortOk)
         portFailure(c.port, io);
     io.out << edit8.text() << std::endl;
     checkOut(io.out);
@@ -177,7 +177,7 @@ int Monitor(const Arguments& a, Io& io) {
     io.port.StartTimeBase();
     link.SetConnection(c.port, c.board);
     link.DevicePath = c.devicePath;
-    if (link.Open() == 0)
+    if (!link.Open())
         portFailure(c.port, io);
     showReceived(c.port, c.seconds, io);
     io.port.ClosePort();

@@ -13,10 +13,6 @@
 #include <filesystem>
 #include <fstream>
 
-#ifndef VELTRIX_VERSION
-#define VELTRIX_VERSION "unknown"
-#endif
-
 namespace veltrix::cli {
 
 namespace {
@@ -149,7 +145,7 @@ int Run(const Arguments& a, Io& io) {
             vcdFile.open(std::filesystem::u8path(*vcdPath), std::ios::binary | std::ios::trunc);
         }
         vcdChecked();
-        vcd.emplace(*vcdOut, std::string(Name) + " " + VELTRIX_VERSION);
+        vcd.emplace(*vcdOut, std::string(Name) + " " + Version);
         vcdOut->flush(); // a file that takes nothing is refused before the run
         vcdChecked();
     }

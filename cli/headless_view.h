@@ -1,7 +1,7 @@
 #pragma once
 // The simulator window without a window: timers are flags that the run loop reads, the
-// bars are numbers, the sliders are not kept, and a message box ends the run as a program error.
-// Captions are kept only when the run is traced; otherwise the tick builds no texts.
+// PWM bars are numbers, the sliders are not kept, and a message box ends the run as a program
+// error. Captions are kept only when the run is traced; otherwise the tick builds no texts.
 
 #include "program/listing.h"
 #include "program/text_field.h"
@@ -19,9 +19,9 @@ public:
 
     bool timer1On = false;
     bool timer2On = false;
-    bool timer3On = false; // no single steps without a window
     int timer2Interval = 0;
-    std::array<int, 3> bars{}; // [1] PWM1, [2] PWM2
+    int pwm1 = 0; // ProgressBar1
+    int pwm2 = 0; // ProgressBar2
     // The first message shown; the run ends there.
     bool halted = false;
     std::string message;
@@ -43,11 +43,13 @@ public:
     void setCheckBoxCaption(int, const std::string&) override {}
     void setCheckBoxChecked(int, bool) override {}
     void setBarRange(int, int, int) override {}
-    void setBarPosition(int number, int position) override { bars.at(number) = position; }
+    void setBarPosition(int number, int position) override {
+        (number == 1 ? pwm1 : pwm2) = position;
+    }
     void setSliderRange(int, int, int) override {}
     void setSliderPosition(int, int) override {}
-    void startTimer(SimTimer timer) override { timerFlag(timer) = true; }
-    void stopTimer(SimTimer timer) override { timerFlag(timer) = false; }
+    void startTimer(SimTimer timer) override { setTimer(timer, true); }
+    void stopTimer(SimTimer timer) override { setTimer(timer, false); }
     void setTimerInterval(SimTimer timer, int milliseconds) override {
         if (timer == SimTimer::Timer2)
             timer2Interval = milliseconds;
@@ -66,10 +68,12 @@ public:
     TextField& edit8() override { return edit8_; }
 
 private:
-    bool& timerFlag(SimTimer timer) {
-        return timer == SimTimer::Timer1   ? timer1On
-               : timer == SimTimer::Timer2 ? timer2On
-                                           : timer3On;
+    void setTimer(SimTimer timer, bool on) {
+        // Timer3 releases an armed single step, and there are no single steps here.
+        if (timer == SimTimer::Timer1)
+            timer1On = on;
+        else if (timer == SimTimer::Timer2)
+            timer2On = on;
     }
 
     Listing& listing_;

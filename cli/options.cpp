@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "device/device_link.h"
+#include "program/parse_number.h"
 
 #include <cmath>
 #include <cstdint>
@@ -11,35 +12,10 @@ namespace veltrix::cli {
 
 namespace {
 
-// The forms every number option takes: decimal, hexadecimal after 0x or $, binary after 0b.
-std::optional<std::uint64_t> numberOf(const std::string& text) {
-    std::string digits = text;
-    unsigned base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        base = 16, digits = text.substr(2);
-    else if (text.size() > 1 && text[0] == '$')
-        base = 16, digits = text.substr(1);
-    else if (text.size() > 2 && text[0] == '0' && (text[1] == 'b' || text[1] == 'B'))
-        base = 2, digits = text.substr(2);
-    if (digits.empty())
-        return std::nullopt;
-    std::uint64_t value = 0;
-    for (const char c : digits) {
-        const unsigned digit = c >= '0' && c <= '9'   ? unsigned(c - '0')
-                               : c >= 'a' && c <= 'f' ? unsigned(c - 'a' + 10)
-                               : c >= 'A' && c <= 'F' ? unsigned(c - 'A' + 10)
-                                                      : 99;
-        if (digit >= base || value > (UINT64_MAX - digit) / base)
-            return std::nullopt;
-        value = value * base + digit;
-    }
-    return value;
-}
-
 // A whole number in [minimum, maximum].
 std::uint64_t wholeNumber(const std::string& option, const std::string& text, std::uint64_t minimum,
                           std::uint64_t maximum) {
-    const auto value = numberOf(text);
+    const auto value = ParseWholeNumber(text);
     if (!value || *value < minimum || *value > maximum)
         throw UsageError(option + " needs a whole number from " + std::to_string(minimum) + " to " +
                          std::to_string(maximum) + ", not '" + text + "'");
@@ -50,7 +26,7 @@ std::uint64_t wholeNumber(const std::string& option, const std::string& text, st
 PinSetting pinSetting(const std::string& text) {
     const std::size_t eq = text.find('=');
     const std::string level = eq == std::string::npos ? "" : text.substr(eq + 1);
-    const auto bit = numberOf(text.substr(0, eq));
+    const auto bit = ParseWholeNumber(text.substr(0, eq));
     if (eq == std::string::npos || !bit || *bit > 7 || (level != "high" && level != "low"))
         throw UsageError("--pin needs BIT=high or BIT=low with BIT from 0 to 7, not '" + text +
                          "'");
@@ -65,7 +41,14 @@ std::string alternatives(const std::vector<std::string>& names) {
     return list;
 }
 
-enum CommandBit : unsigned { RunBit = 1, CheckBit = 2, UploadBit = 4, MonitorBit = 8 };
+// ProgramBit: the program's own options, which answer in place of any command.
+enum CommandBit : unsigned {
+    RunBit = 1,
+    CheckBit = 2,
+    UploadBit = 4,
+    MonitorBit = 8,
+    ProgramBit = 16
+};
 
 // How many FILEs a command takes.
 enum class Files { None, AtLeastOne, ExactlyOne };
@@ -109,7 +92,8 @@ public:
     Handler handler;
 };
 
-// In the order of the usage: those of run, then those of upload and monitor.
+// In the order of the usage: those of run, then those of upload and monitor, then the
+// program's own.
 const std::vector<Option>& Options() {
     // How long upload and monitor show what the board sends; checked by the command.
     const auto takeSeconds = [](Settings& s, const std::string& name, const std::string& value) {
@@ -191,6 +175,18 @@ const std::vector<Option>& Options() {
          "N",
          "monitor: stop after N seconds (default: until interrupted)",
          takeSeconds},
+        {ProgramBit,
+         {"--help", "-h"},
+         "",
+         "this text",
+         [](Settings& s, const std::string&, const std::string&) { s.answer = Usage(); }},
+        {ProgramBit,
+         {"--version"},
+         "",
+         "the program's name and version",
+         [](Settings& s, const std::string&, const std::string&) {
+             s.answer = std::string(Name) + ' ' + Version + '\n';
+         }},
     };
     return options;
 }
@@ -239,6 +235,21 @@ bool TakesValue(const std::string& arg) {
     return false;
 }
 
+std::optional<std::string> ProgramAnswer(const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--")
+            break; // a file named -h
+        if (i > 0 && TakesValue(args[i - 1]))
+            continue; // "--steps --help" is refused as a value, not taken as a request
+        if (const Option* option = findOption(args[i], ProgramBit)) {
+            Settings settings;
+            option->handler(settings, args[i], "");
+            return settings.answer;
+        }
+    }
+    return std::nullopt;
+}
+
 // "a, b, c", each name as `quote` marks it; lines no wider than the usage's.
 std::string nameList(const std::vector<Meaning>& names, const char* quote) {
     std::string list, line = "  ";
@@ -263,8 +274,8 @@ std::string Usage() {
     usage += "\nA FILE of - is standard input. Options follow the command; -- ends them.\n"
              "A value that begins with -- is given as --OPTION=VALUE.\n" +
              std::string(NumberForms) + "\n\nOptions of run:\n" + optionRows(RunBit) +
-             "\nOptions of upload and monitor:\n" + optionRows(UploadBit | MonitorBit) +
-             "\n  --help, --version\n"
+             "\nOptions of upload and monitor:\n" + optionRows(UploadBit | MonitorBit) + "\n" +
+             optionRows(ProgramBit) +
              "\nResults go to standard output, messages and summaries to standard error.\n"
              "\nKeys of the JSON answer:\n" +
              nameList(JsonKeys, "") + "Its end values:\n" + nameList(EndValues, "\"") +
@@ -358,7 +369,7 @@ int RunCommand(const Arguments& a, Io& io) {
 
 double Seconds(const std::string& option, const std::string& text) {
     constexpr double Most = 1e6;
-    if (const auto whole = numberOf(text); whole && *whole <= Most)
+    if (const auto whole = ParseWholeNumber(text); whole && *whole <= Most)
         return static_cast<double>(*whole);
     const bool decimal =
         !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos;

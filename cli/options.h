@@ -8,6 +8,7 @@
 
 #include "command.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ std::string Usage();
 // The command line without the program name, taken apart and its options handled in
 // order. A UsageError when the command, an option, a value or the FILEs are wrong.
 Arguments ParseArguments(const std::vector<std::string>& args);
+
+// What --help or --version asks to print, when either stands before a "--" and not as
+// another option's value; such a command line runs no command, whatever else it holds.
+std::optional<std::string> ProgramAnswer(const std::vector<std::string>& args);
 
 // `arg` names an option that takes the next argument as its value (not with "=").
 bool TakesValue(const std::string& arg);

@@ -9,7 +9,7 @@ namespace veltrix::cli {
 namespace {
 
 PanelState panelState(const Machine& m, const HeadlessView& view) {
-    return {m.PortPins, m.PortDir, view.bars[1], view.bars[2], {m.RegA, m.RegB, m.RegC, m.RegD}};
+    return {m.PortPins, m.PortDir, view.pwm1, view.pwm2, {m.RegA, m.RegB, m.RegC, m.RegD}};
 }
 
 } // namespace
@@ -82,8 +82,8 @@ RunResult Simulate(Listing& listing, const RunOptions& options, const RunOutput&
     result.machine = m;
     result.written = view.written;
     result.port = ComputePortDisplay(m, sim.PanelHigh, sim.PanelLow);
-    result.pwm1 = view.bars[1];
-    result.pwm2 = view.bars[2];
+    result.pwm1 = view.pwm1;
+    result.pwm2 = view.pwm2;
     return result;
 }
 

@@ -23,14 +23,14 @@ std::string CharacterForByte(std::uint8_t byte) {
 }
 
 void DeviceLink::openPort() {
-    PortOk =
-        DevicePath.empty() ? port_.OpenPort(PortSpec) : port_.OpenDevice(DevicePath, LineSettings);
+    PortOk = (DevicePath.empty() ? port_.OpenPort(PortSpec)
+                                 : port_.OpenDevice(DevicePath, LineSettings)) != 0;
 }
 
 bool DeviceLink::send(const std::string& text) {
     if (port_.SendText(text) || !port_.WriteFailed())
         return true; // sent, or no port held: nothing to show, as ever
-    PortOk = 0;
+    PortOk = false;
     edit8_.setText("COM error");
     return false;
 }
@@ -41,7 +41,7 @@ void DeviceLink::SetConnection(const std::string& portText, const std::string& b
     PortSpec = PortName + LineSettings;
 }
 
-std::int32_t DeviceLink::Open() {
+bool DeviceLink::Open() {
     openPort();
     setDtrForBoard();
     return PortOk;
@@ -62,7 +62,7 @@ void DeviceLink::OpenAtStart(const std::string& boardText) {
     port_.StartTimeBase();
     SetConnection(PortName, boardText);
     openPort();
-    if (PortOk == 0)
+    if (!PortOk)
         edit8_.setText("COM error");
     setDtrForBoard();
 }
@@ -70,7 +70,7 @@ void DeviceLink::OpenAtStart(const std::string& boardText) {
 void DeviceLink::SelectorChange(const std::string& portText, const std::string& boardText) {
     SetConnection(portText, boardText);
     openPort();
-    edit8_.setText(PortOk != 0 ? "COM open" : "COM error");
+    edit8_.setText(PortOk ? "COM open" : "COM error");
     setDtrForBoard();
 }
 
@@ -84,9 +84,9 @@ void DeviceLink::Close(const std::string& portText, const std::string& boardText
 void DeviceLink::TransferProgram(const TransferParameters& parameters) {
     openPort();
     SentTrace.clear();
-    if (PortOk == 0) {
+    if (!PortOk) {
         edit8_.setText("COM error");
-        FlushPending = 1;
+        FlushPending = true;
         return;
     }
     setDtrForBoard();
@@ -102,10 +102,8 @@ void DeviceLink::TransferProgram(const TransferParameters& parameters) {
         if (const auto word = instructionWord(listing_.line(i)))
             words.push_back(*word);
     }
-    InstructionCount = static_cast<std::int32_t>(words.size());
-
     const std::string letter(1, parameters.commandLetter);
-    const std::string count = std::to_string(InstructionCount);
+    const std::string count = std::to_string(words.size()); // the instruction count
     edit8_.setText(letter + count + "  ");
     if (!send(letter + count + CR))
         return; // the port is closed: no flush, and "COM error" stays in view
@@ -121,7 +119,7 @@ void DeviceLink::TransferProgram(const TransferParameters& parameters) {
         SentTrace += decimal + " ";
         showDuringWait(parameters.wordWaitMs);
     }
-    FlushPending = 1;
+    FlushPending = true;
 }
 
 void DeviceLink::showDuringWait(double ms) {
@@ -164,12 +162,12 @@ void DeviceLink::Edit9Change(const std::string& edit9Text) {
 }
 
 void DeviceLink::FlushIfPending() {
-    if (FlushPending != 1)
+    if (!FlushPending)
         return;
     port_.PurgePort();
     port_.DelayMs(FlushWaitMs);
     edit8_.setText("");
-    FlushPending = 0;
+    FlushPending = false;
 }
 
 void DeviceLink::Timer1Timer() {

@@ -27,9 +27,6 @@ constexpr bool RaisesDtr(std::string_view board) {
 // 1,000,000 baud, no parity, 8 data bits, 1 stop bit.
 inline const std::string LineSettings = "1000000,N,8,1";
 inline const std::string SettingsFileName = "Corvel.ini";
-// Key code of Enter in Edit9.
-constexpr int VK_RETURN = 13;
-
 // Run and EEPROM differ only in these; the waits are the protocol's whole flow control.
 struct TransferParameters {
     char commandLetter;
@@ -49,10 +46,9 @@ public:
     std::string PortName;  // the port selector's text as last taken, e.g. "COM4:"
     std::string BoardName; // the board selector's text as last taken; see RaisesDtr
     std::string PortSpec;  // PortName followed by LineSettings
-    std::int32_t PortOk = 0;
+    bool PortOk = false;   // the latest open succeeded, with the line settings applied
     // Set by every Run and EEPROM press; the next poll tick purges and clears Edit8.
-    std::int32_t FlushPending = 0;
-    std::int32_t InstructionCount = 0;
+    bool FlushPending = false;
     // The trace of the last transfer as far as its bytes went out: what Edit8 showed of
     // the header and the words that were written whole. Edit8 itself shows "COM error"
     // when a write failed.
@@ -65,7 +61,7 @@ public:
     // transfer, or Open, opens that port.
     void SetConnection(const std::string& portText, const std::string& boardText);
     // Opens the connection's port and sets DTR as its board needs: PortOk.
-    std::int32_t Open();
+    bool Open();
 
     // Start, first step: the remembered port and board texts. A missing file leaves them
     // as they are; a read error throws FileError.
@@ -86,7 +82,7 @@ public:
     //
     // A write that fails or times out, here and in Stop, Go and the input value, ends what
     // is being sent at once: Edit8 shows "COM error", the port's FailureReason says why,
-    // and the port is closed (PortOk 0) until it is opened again.
+    // and the port is closed (PortOk false) until it is opened again.
     void TransferProgram(const TransferParameters& parameters);
     void Stop(); // "I"
     void Go();   // "J"

@@ -1,12 +1,12 @@
 #include "settings_file.h"
 
 #include "program/errors.h"
+#include "program/folder_check.h"
 #include "program/replace_file.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <string_view>
 
 namespace veltrix {
 namespace {
@@ -16,38 +16,30 @@ FileError fileError(const char* doing, const std::string& fileName, int error) {
                      "\": " + systemReason(error));
 }
 
-// One line without its end; false at the end of the file with nothing read.
-bool readLine(std::FILE* file, std::string& line) {
-    line.clear();
-    int c = std::fgetc(file);
-    if (c == EOF)
-        return false;
-    while (c != EOF && c != '\n' && c != '\r') {
-        line.push_back(static_cast<char>(c));
-        c = std::fgetc(file);
+// The text up to where a third line begins, or all of it: a device or a huge file behind
+// the name is read no further than the two lines need.
+std::string readFirstLines(std::FILE* file) {
+    std::string text;
+    char block[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
+        text.append(block, got);
+        if (std::string_view(block, got).find_first_of("\r\n") != std::string_view::npos &&
+            splitLines(text).size() > 2)
+            break;
     }
-    if (c == '\r') {
-        const int next = std::fgetc(file);
-        if (next != '\n' && next != EOF)
-            std::ungetc(next, file);
-    }
-    return true;
+    return text;
 }
 
 } // namespace
 
 std::optional<ConnectionSettings> ReadSettingsFile(const std::string& fileName) {
-    // A folder of that name opens on some systems, only to fail at the first read: it is
-    // no settings file, like a missing one.
-    std::error_code notChecked;
-    if (std::filesystem::is_directory(fileName, notChecked))
-        return std::nullopt;
+    if (IsFolder(fileName))
+        return std::nullopt; // no settings file, like a missing one
     std::FILE* file = std::fopen(fileName.c_str(), "rb");
     if (!file)
         return std::nullopt;
-    ConnectionSettings settings;
-    if (readLine(file, settings.port))
-        readLine(file, settings.board);
+    const ConnectionSettings settings = SettingsFromText(readFirstLines(file));
     const bool failed = std::ferror(file) != 0;
     const int error = errno;
     std::fclose(file);
@@ -60,7 +52,7 @@ void WriteSettingsFile(const std::string& fileName, const ConnectionSettings& se
     std::FILE* file = std::fopen(fileName.c_str(), "wb");
     if (!file)
         throw fileError("create", fileName, errno);
-    const std::string text = settings.port + "\r\n" + settings.board + "\r\n";
+    const std::string text = SettingsText(settings);
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     const int error = errno;
     if (std::fclose(file) != 0 || !written)

@@ -4,7 +4,6 @@
 #include "settings_file.h"
 
 #include "program/errors.h"
-#include "program/text.h"
 
 #include <emscripten.h>
 #include <emscripten/em_js.h>
@@ -44,17 +43,11 @@ std::optional<ConnectionSettings> ReadSettingsFile(const std::string& fileName) 
         return std::nullopt;
     std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
     veltrix_storage_read(fileName.c_str(), buffer.data(), static_cast<int>(buffer.size()));
-    const std::vector<std::string_view> lines = splitLines(buffer.data());
-    ConnectionSettings settings;
-    if (!lines.empty())
-        settings.port = lines[0];
-    if (lines.size() > 1)
-        settings.board = lines[1];
-    return settings;
+    return SettingsFromText(buffer.data());
 }
 
 void WriteSettingsFile(const std::string& fileName, const ConnectionSettings& settings) {
-    const std::string text = settings.port + "\r\n" + settings.board + "\r\n";
+    const std::string text = SettingsText(settings);
     char reason[256] = {};
     if (!veltrix_storage_write(fileName.c_str(), text.c_str(), reason, sizeof reason))
         throw FileError("Could not write the settings file \"" + fileName +

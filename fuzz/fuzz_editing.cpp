@@ -11,6 +11,7 @@
 #include "program/program_file.h"
 #include "program/program_line.h"
 #include "program/text.h"
+#include "program/virtual_keys.h"
 
 #include <map>
 #include <optional>
@@ -154,7 +155,7 @@ int editing(const std::uint8_t* data, std::size_t size) {
                 listing.setSelectedIndex(in.next() % (listing.count() + 1) - 1);
                 continue;
             case 2: {
-                const int key = in.next() % 2 ? Editor::VK_DELETE : 40;
+                const int key = in.next() % 2 ? KeyDelete : KeyDown;
                 const int before = listing.count();
                 editor.ListBox1KeyDown(key);
                 // Only a deletion runs the correction.

@@ -23,7 +23,7 @@ struct Connection {
 
     Connection() {
         link.SelectorChange("COM4:", "Nano");
-        VELTRIX_FUZZ_CHECK(link.PortOk == 1);
+        VELTRIX_FUZZ_CHECK(link.PortOk);
     }
 };
 

@@ -1,7 +1,10 @@
 #pragma once
-// The fuzz targets. Each takes one input and returns 0; a broken property ends in `broken`.
-// libfuzzer_main.cpp hands one of them to libFuzzer, and tests/fuzz replays the kept
-// inputs through the same functions in the normal test suite.
+// The fuzz targets, as targets.cmake lists them (VELTRIX_FUZZ_TARGET_LIST). Each takes one
+// input and returns 0; a broken property ends in `broken`. libfuzzer_main.cpp hands one of
+// them to libFuzzer, and tests/fuzz replays the kept inputs through the same functions in
+// the normal test suite.
+
+#include "fuzz_target_list.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,11 +14,9 @@
 
 namespace veltrix::fuzz {
 
-int number(const std::uint8_t* data, std::size_t size);
-int program(const std::uint8_t* data, std::size_t size);
-int editing(const std::uint8_t* data, std::size_t size);
-int receive(const std::uint8_t* data, std::size_t size);
-int recovery(const std::uint8_t* data, std::size_t size);
+#define VELTRIX_FUZZ_DECLARATION(name) int name(const std::uint8_t* data, std::size_t size);
+VELTRIX_FUZZ_TARGET_LIST(VELTRIX_FUZZ_DECLARATION)
+#undef VELTRIX_FUZZ_DECLARATION
 
 // What a broken property does: by default it aborts, so libFuzzer keeps the input; the
 // replay test sets a handler that fails the replayed input by name (it must not return).

@@ -17,7 +17,8 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" -j "$jobs" >/dev/null
 
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(number program editing receive recovery)
+# Every target by default, as fuzz/targets.cmake lists them.
+[ ${#targets[@]} -eq 0 ] && read -r -a targets <"$build/fuzz/targets.txt"
 mkdir -p "$build/artifacts"
 failed=()
 for t in "${targets[@]}"; do

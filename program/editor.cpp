@@ -5,6 +5,7 @@
 #include "parse_number.h"
 #include "program_line.h"
 #include "text.h"
+#include "virtual_keys.h"
 
 #include <stdexcept>
 
@@ -121,7 +122,7 @@ void Editor::ListBox1KeyDown(int keyCode) {
     if (closeSimulator)
         closeSimulator();
     const int selected = listing_.selectedIndex();
-    if (keyCode != VK_DELETE || selected <= 0 || selected + 1 >= listing_.count())
+    if (keyCode != KeyDelete || selected <= 0 || selected + 1 >= listing_.count())
         return;
     listing_.removeLine(selected);
     listing_.setSelectedIndex(selected);

@@ -21,8 +21,6 @@ public:
 
 class Editor {
 public:
-    static constexpr int VK_DELETE = 46;
-
     explicit Editor(Listing& listing) : listing_(listing) {}
 
     // Hides the simulator window; called first by every edit and by New.

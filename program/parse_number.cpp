@@ -21,6 +21,33 @@ bool startsWith(const std::string& s, std::size_t at, const char* prefix) {
 
 } // namespace
 
+std::optional<std::uint64_t> ParseDigits(std::string_view digits, unsigned base,
+                                         std::uint64_t limit) {
+    if (digits.empty())
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char c : digits) {
+        const auto d = static_cast<unsigned>(digitValue(c));
+        if (d >= base || d > limit || value > (limit - d) / base)
+            return std::nullopt;
+        value = value * base + d;
+    }
+    return value;
+}
+
+std::optional<std::uint64_t> ParseWholeNumber(std::string_view text) {
+    const auto begins = [&](std::string_view prefix) {
+        return text.substr(0, prefix.size()) == prefix;
+    };
+    if (begins("0x") || begins("0X"))
+        return ParseDigits(text.substr(2), 16, UINT64_MAX);
+    if (begins("$"))
+        return ParseDigits(text.substr(1), 16, UINT64_MAX);
+    if (begins("0b") || begins("0B"))
+        return ParseDigits(text.substr(2), 2, UINT64_MAX);
+    return ParseDigits(text, 10, UINT64_MAX);
+}
+
 std::optional<std::int32_t> TryStrToInt(const std::string& text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
@@ -54,21 +81,12 @@ std::optional<std::int32_t> TryStrToInt(const std::string& text) {
             break;
         }
     }
-    if (i >= text.size())
-        return std::nullopt;
-
     // Decimal allows 2147483648 only when negated; the other bases take any 32-bit pattern.
     const std::uint64_t limit = base == 10 ? (negative ? 2147483648u : 2147483647u) : 0xFFFFFFFFu;
-    std::uint64_t value = 0;
-    for (; i < text.size(); ++i) {
-        const int d = digitValue(text[i]);
-        if (d >= static_cast<int>(base))
-            return std::nullopt;
-        value = value * base + static_cast<unsigned>(d);
-        if (value > limit)
-            return std::nullopt;
-    }
-    auto bits = static_cast<std::uint32_t>(value);
+    const auto value = ParseDigits(std::string_view(text).substr(i), base, limit);
+    if (!value)
+        return std::nullopt;
+    auto bits = static_cast<std::uint32_t>(*value);
     if (negative)
         bits = 0u - bits;
     return static_cast<std::int32_t>(bits);

@@ -1,6 +1,7 @@
 #include "program_file.h"
 
 #include "errors.h"
+#include "folder_check.h"
 #include "program_line.h"
 #include "replace_file.h"
 #include "text.h"
@@ -103,9 +104,8 @@ void OpenProgram(Editor& editor, const std::string& path) {
     const std::string name = "The file " + quoted(path);
     std::error_code ignored;
     const fs::file_status status = fs::status(file, ignored);
-    // Some systems open a folder for reading and only fail on the first read.
-    if (fs::is_directory(status))
-        throw FileError(name + " cannot be opened: it is a folder.");
+    if (IsFolder(file))
+        throw FileError(FolderRefusal(name));
     // A device or a pipe may never end (/dev/zero), and waiting for it would hold up the
     // window; a program is a file.
     if (fs::exists(status) && !fs::is_regular_file(status))

@@ -25,7 +25,7 @@ void LoadProgram(const Listing& listing, TextField& edit8, Machine& machine) {
     int loadable = 0;
     for (int i = Listing::FirstProgramIndex; i <= last; ++i) {
         const std::string line = listing.line(i);
-        if (sortsAboveBlanks(line, 2))
+        if (sortsAboveBlanks(line, CodePrefixEnd))
             ++count;
         if (carriesInstructionWord(line))
             ++loadable;

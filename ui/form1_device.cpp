@@ -10,6 +10,7 @@
 #include "ui_form1.h"
 
 #include "device/serial_link.h"
+#include "program/virtual_keys.h"
 
 #include <QSignalBlocker>
 
@@ -118,7 +119,7 @@ void TForm1::Button65Click() {
 }
 
 void TForm1::Edit9KeyDown(int key) {
-    if (key != veltrix::VK_RETURN)
+    if (key != veltrix::KeyReturn)
         return;
     const InputDroppedAtEnd dropped;
     const auto value = device().SendInputValue(ui->Edit9->text().toStdString());
@@ -132,7 +133,7 @@ void TForm1::Edit9Change() {
 }
 
 void TForm1::Timer1Timer() {
-    if (device().FlushPending == 1) {
+    if (device().FlushPending) {
         // The flush after a transfer holds the window for another second.
         const InputDroppedAtEnd dropped;
         device().Timer1Timer();

@@ -37,10 +37,10 @@ TForm2::TForm2(veltrix::Listing& listing, veltrix::TextField& edit8, QWidget* pa
         pinLabel(bit)->setFont(pinFont);
     }
     // The boxes wear the highlight colour, all but CheckBox16.
-    for (int number = 9; number <= 24; ++number) {
-        if (number == 16)
+    for (const veltrix::CheckBoxPairing& pair : veltrix::CheckBoxPairs) {
+        if (pair.number == 16)
             continue;
-        QCheckBox* box = checkBox(number);
+        QCheckBox* box = checkBox(pair.number);
         QPalette palette = box->palette();
         palette.setColor(box->backgroundRole(), palette.color(QPalette::Highlight));
         box->setPalette(palette);
@@ -64,8 +64,8 @@ TForm2::TForm2(veltrix::Listing& listing, veltrix::TextField& edit8, QWidget* pa
             [this] { guarded([&] { TrackBar2Change(); }); });
     connect(ui->TrackBar3, &QSlider::valueChanged, this,
             [this] { guarded([&] { TrackBar3Change(); }); });
-    for (int number = 9; number <= 24; ++number) {
-        QCheckBox* box = checkBox(number);
+    for (const veltrix::CheckBoxPairing& pair : veltrix::CheckBoxPairs) {
+        QCheckBox* box = checkBox(pair.number);
         connect(box, &QCheckBox::toggled, this,
                 [this, box] { guarded([&] { CheckBoxChange(box); }); });
     }

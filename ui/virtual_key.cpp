@@ -1,56 +1,60 @@
 #include "virtual_key.h"
 
+#include "program/virtual_keys.h"
+
 #include <Qt>
+
+using namespace veltrix;
 
 int virtualKeyCode(int qtKey) {
     // Letters and digits share their codes with Qt.
     if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
         return qtKey;
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
-        return 112 + (qtKey - Qt::Key_F1);
+        return KeyF1 + (qtKey - Qt::Key_F1);
     switch (qtKey) {
     case Qt::Key_Backspace:
-        return 8;
+        return KeyBackspace;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        return 9;
+        return KeyTab;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return 13;
+        return KeyReturn;
     case Qt::Key_Shift:
-        return 16;
+        return KeyShift;
     case Qt::Key_Control:
-        return 17;
+        return KeyControl;
     case Qt::Key_Alt:
-        return 18;
+        return KeyAlt;
     case Qt::Key_Pause:
-        return 19;
+        return KeyPause;
     case Qt::Key_CapsLock:
-        return 20;
+        return KeyCapsLock;
     case Qt::Key_Escape:
-        return 27;
+        return KeyEscape;
     case Qt::Key_Space:
-        return 32;
+        return KeySpace;
     case Qt::Key_PageUp:
-        return 33;
+        return KeyPageUp;
     case Qt::Key_PageDown:
-        return 34;
+        return KeyPageDown;
     case Qt::Key_End:
-        return 35;
+        return KeyEnd;
     case Qt::Key_Home:
-        return 36;
+        return KeyHome;
     case Qt::Key_Left:
-        return 37;
+        return KeyLeft;
     case Qt::Key_Up:
-        return 38;
+        return KeyUp;
     case Qt::Key_Right:
-        return 39;
+        return KeyRight;
     case Qt::Key_Down:
-        return 40;
+        return KeyDown;
     case Qt::Key_Insert:
-        return 45;
+        return KeyInsert;
     case Qt::Key_Delete:
-        return 46;
+        return KeyDelete;
     default:
         return 0;
     }

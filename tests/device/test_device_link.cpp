@@ -81,8 +81,8 @@ private slots:
         QVERIFY(port.board.waitForBytes(bytes.size(), 2s));
         QCOMPARE(port.board.received(), bytes);
         QTEST(edit8.text(), "shown");
-        QCOMPARE(link->FlushPending, 1);
-        QCOMPARE(link->PortOk, 1);
+        QCOMPARE(link->FlushPending, true);
+        QCOMPARE(link->PortOk, true);
     }
 
     void noWordArrivesBeforeItsWaits_data() {
@@ -113,8 +113,8 @@ private slots:
         listing.assign(Program, int(Program.size()) - 1);
         link.TransferProgram(veltrix::RunParameters);
         QCOMPARE(edit8.text(), std::string("COM error"));
-        QCOMPARE(link.PortOk, 0);
-        QCOMPARE(link.FlushPending, 1);
+        QCOMPARE(link.PortOk, false);
+        QCOMPARE(link.FlushPending, true);
         QVERIFY(log.calls.empty());
     }
 
@@ -129,7 +129,7 @@ private slots:
         } catch (const veltrix::ConversionError& e) {
             QCOMPARE(std::string(e.what()), std::string("\"$ZZ00\" is an invalid integer"));
         }
-        QCOMPARE(link->FlushPending, 0);
+        QCOMPARE(link->FlushPending, false);
         QCOMPARE(edit8.text(), std::string("before"));
         link->Stop(); // the first thing the board hears
         QVERIFY(port.board.waitForBytes(1, 2s));
@@ -193,11 +193,11 @@ private slots:
         link.SetConnection("COM4:", "Pico");
         QCOMPARE(link.PortSpec, std::string("COM4:1000000,N,8,1"));
         QVERIFY(log.calls.empty());
-        QCOMPARE(link.Open(), 1);
+        QCOMPARE(link.Open(), true);
         QCOMPARE(log.calls, afterOpen({{"DTR", true}}));
         QCOMPARE(edit8.text(), std::string());
         link.SetConnection("COM5:", "Nano");
-        QCOMPARE(link.Open(), 0);
+        QCOMPARE(link.Open(), false);
         QVERIFY(!port.serial.SendText("x"));
     }
 
@@ -210,7 +210,7 @@ private slots:
         QVERIFY(port.board.waitForBytes(2, 2s));
         QCOMPARE(port.board.received(), std::string("IJ"));
         QCOMPARE(edit8.text(), std::string("shown"));
-        QCOMPARE(link->FlushPending, 0);
+        QCOMPARE(link->FlushPending, false);
 
         port.serial.ClosePort();
         link->Stop(); // no port: nothing visible
@@ -335,7 +335,7 @@ private slots:
         link->Timer1Timer();
         QVERIFY(msSince(start) >= 1000);
         QCOMPARE(edit8.text(), std::string()); // cleared, and what waited was purged
-        QCOMPARE(link->FlushPending, 0);
+        QCOMPARE(link->FlushPending, false);
 
         port.board.send("ok");
         QVERIFY(waitForBytesWaiting(port.serial, 2));
@@ -366,8 +366,8 @@ private slots:
         link->TransferProgram(veltrix::EepromParameters);
         QVERIFY(port->board.vanished());
         QCOMPARE(edit8.text(), std::string("COM error"));
-        QCOMPARE(link->PortOk, 0);
-        QCOMPARE(link->FlushPending, 0); // nothing to flush: "COM error" stays in view
+        QCOMPARE(link->PortOk, false);
+        QCOMPARE(link->FlushPending, false); // nothing to flush: "COM error" stays in view
         // What went out is the trace up to the last word the board took whole.
         const std::string received = port->board.received();
         QVERIFY(QString::fromStdString(link->SentTrace).startsWith("e20  257 "));
@@ -412,8 +412,8 @@ private slots:
             input = link->SendInputValue("300");
 
         QCOMPARE(edit8.text(), std::string("COM error"));
-        QCOMPARE(link->PortOk, 0);
-        QCOMPARE(link->FlushPending, 0);
+        QCOMPARE(link->PortOk, false);
+        QCOMPARE(link->FlushPending, false);
         QVERIFY(port.serial.WriteFailed());
         const QString why = QString::fromStdString(port.serial.FailureReason());
         QVERIFY2(why.startsWith(QString::fromStdString(port.folder()) + "/ttyS3: "),
@@ -484,6 +484,11 @@ private slots:
                                                 << std::string("COM2:") << std::string("Tiny");
         QTest::newRow("blanks kept") << std::string(" COM2: \r\nmy board\r\n")
                                      << std::string(" COM2: ") << std::string("my board");
+        QTest::newRow("CR alone") << std::string("COM3:\rNano\r") << std::string("COM3:")
+                                  << std::string("Nano");
+        // The file is read in blocks: here CR and LF fall into two of them.
+        QTest::newRow("CR LF across reads") << std::string(4095, 'x') + "\r\nNano\r\nmore"
+                                            << std::string(4095, 'x') << std::string("Nano");
     }
     void readSettings() {
         QFETCH(std::string, content);
@@ -518,7 +523,7 @@ private slots:
         link.settingsFile = dir.filePath("Corvel.ini").toStdString();
         link.ReadSettings();
         link.OpenAtStart("Nano");
-        QCOMPARE(link.PortOk, 1);
+        QCOMPARE(link.PortOk, true);
         QCOMPARE(link.PortSpec, std::string("COM10:1000000,N,8,1"));
         QCOMPARE(edit8.text(), std::string()); // no "COM open" at start
         QCOMPARE(log.calls, afterOpen({{"DTR", false}}));

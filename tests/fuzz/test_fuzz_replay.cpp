@@ -22,9 +22,9 @@ struct NamedTarget {
 };
 
 const NamedTarget Targets[] = {
-    {"number", veltrix::fuzz::number},     {"program", veltrix::fuzz::program},
-    {"editing", veltrix::fuzz::editing},   {"receive", veltrix::fuzz::receive},
-    {"recovery", veltrix::fuzz::recovery},
+#define VELTRIX_FUZZ_ROW(name) {#name, veltrix::fuzz::name},
+    VELTRIX_FUZZ_TARGET_LIST(VELTRIX_FUZZ_ROW)
+#undef VELTRIX_FUZZ_ROW
 };
 
 } // namespace

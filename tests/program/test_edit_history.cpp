@@ -6,6 +6,7 @@
 #include "program/errors.h"
 #include "program/layout_fields.h"
 #include "program/program_file.h"
+#include "program/virtual_keys.h"
 
 #include <QtTest>
 
@@ -70,7 +71,7 @@ struct Fixture {
             if (verb == "press")
                 editor.Button1Click(arg.toInt(), fields);
             else if (verb == "delete")
-                editor.ListBox1KeyDown(Editor::VK_DELETE);
+                editor.ListBox1KeyDown(KeyDelete);
             else if (verb == "new") {
                 NewProgram(editor, fields);
                 history.markSaved();

@@ -6,6 +6,7 @@
 #include "program/layout_fields.h"
 #include "program/listing.h"
 #include "program/program_line.h"
+#include "program/virtual_keys.h"
 
 #include <QtTest>
 
@@ -337,7 +338,7 @@ private slots:
         QCOMPARE(f.program().at(4), "0x2001··Goto·L1:");
 
         f.listing.setSelectedIndex(1);
-        f.editor.ListBox1KeyDown(Editor::VK_DELETE);
+        f.editor.ListBox1KeyDown(KeyDelete);
         QCOMPARE(f.program().at(3), "0x2000··Goto·L1:");
         QCOMPARE(f.listing.selectedIndex(), 1);
         QCOMPARE(f.program().at(0), "··············L1:");
@@ -437,7 +438,7 @@ private slots:
         QCOMPARE(f.program(), (QStringList{"··············Labc:", "··············L1:"}));
         QCOMPARE(f.editor.NextAddress, 1);
         f.listing.setSelectedIndex(1);
-        f.editor.ListBox1KeyDown(Editor::VK_DELETE);
+        f.editor.ListBox1KeyDown(KeyDelete);
         QCOMPARE(f.program(), QStringList{"··············L1:"});
     }
 
@@ -473,7 +474,7 @@ private slots:
         Fixture f;
         f.setProgram({"0x4A00··Nop", "··············L3:", "0x2000··Goto·L3:"}, 2);
         f.editor.LabelKorrektur();
-        f.editor.ListBox1KeyDown(Editor::VK_DELETE);
+        f.editor.ListBox1KeyDown(KeyDelete);
         QCOMPARE(f.program(), (QStringList{"0x4A00··Nop", "0x2001··Goto·L3:"}));
         QCOMPARE(int(f.editor.LabelTable[3]), 1);
     }

@@ -47,6 +47,34 @@ private slots:
         QCOMPARE(ParseNumber(text.toStdString()), value);
     }
 
+    // The command line's number options: strict, unsigned, up to 64 bits.
+    void wholeNumber_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<quint64>("value");
+        QTest::newRow("decimal") << "255" << true << quint64(255);
+        QTest::newRow("hex") << "0xfF" << true << quint64(255);
+        QTest::newRow("upper prefix") << "0X10" << true << quint64(16);
+        QTest::newRow("dollar") << "$10" << true << quint64(16);
+        QTest::newRow("binary") << "0B101" << true << quint64(5);
+        QTest::newRow("64 bits") << "0xFFFFFFFFFFFFFFFF" << true << quint64(UINT64_MAX);
+        QTest::newRow("65 bits") << "18446744073709551616" << false << quint64(0);
+        QTest::newRow("prefix alone") << "0x" << false << quint64(0);
+        QTest::newRow("digit of another base") << "0b12" << false << quint64(0);
+        QTest::newRow("sign") << "-1" << false << quint64(0);
+        QTest::newRow("blank") << " 1" << false << quint64(0);
+        QTest::newRow("empty") << "" << false << quint64(0);
+    }
+    void wholeNumber() {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(quint64, value);
+        const auto parsed = ParseWholeNumber(text.toStdString());
+        QCOMPARE(parsed.has_value(), valid);
+        if (valid)
+            QCOMPARE(*parsed, value);
+    }
+
     void conversionError_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");

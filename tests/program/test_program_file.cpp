@@ -581,15 +581,21 @@ private slots:
 #endif
 
     // The messages around the system's reason are English; the reason must be too, even
-    // when the user's language would translate it.
+    // when the user's language would translate it. `make test` sets such a language up and
+    // names it in VELTRIX_TEST_LOCALE, so there it must translate; run alone, on a machine
+    // without one, the test is skipped.
     void systemReasonIsEnglishInAnyLanguage() {
+        const QByteArray named = qgetenv("VELTRIX_TEST_LOCALE");
+        const std::string language = named.isEmpty() ? "de_DE.UTF-8" : named.toStdString();
         const std::string old = std::setlocale(LC_ALL, nullptr);
-        const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+        const bool taken = std::setlocale(LC_ALL, language.c_str()) != nullptr;
         const std::string translated = std::strerror(ENOENT);
         const std::string english = systemReason(ENOENT);
         std::setlocale(LC_ALL, old.c_str());
-        if (!german || translated == "No such file or directory")
+        const bool translates = taken && translated != "No such file or directory";
+        if (!translates && named.isEmpty())
             QSKIP("no translated system messages on this machine");
+        QVERIFY2(translates, (language + " translates no system message here").c_str());
         QCOMPARE(english, std::string("No such file or directory"));
     }
 };

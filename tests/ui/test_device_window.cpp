@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(window->ui->ComboBox2->currentText(), QString("COM4:"));
         QCOMPARE(window->ui->ComboBox1->currentText(), QString("Pico"));
         QCOMPARE(window->ui->Edit8->text(), QString()); // no "COM open" at start
-        QCOMPARE(window->device().PortOk, 1);
+        QCOMPARE(window->device().PortOk, true);
         QCOMPARE(modemCalls, afterOpen({{"DTR", true}}));
         // The stored port texts are still offered, first and in their order.
         QVERIFY(window->ui->ComboBox2->count() >= 14);
@@ -169,7 +169,7 @@ private slots:
         for (int i = 0; i < window->ui->ComboBox2->count(); ++i)
             offered << window->ui->ComboBox2->itemText(i);
         QCOMPARE(offered.removeDuplicates(), 0);
-        QCOMPARE(window->device().PortOk, 1);
+        QCOMPARE(window->device().PortOk, true);
     }
 
     // The list takes the ports that the system describes, without opening any of them.
@@ -191,7 +191,7 @@ private slots:
         writeFile(settingsPath(), "COM4:\r\n");
         auto window = newWindow();
         QCOMPARE(window->ui->ComboBox1->currentText(), QString());
-        QCOMPARE(window->device().PortOk, 1);
+        QCOMPARE(window->device().PortOk, true);
         QCOMPARE(modemCalls, afterOpen({{"DTR", false}}));
     }
 
@@ -314,7 +314,7 @@ private slots:
         const std::string expected = "p1\r261\re1\r261\rIJ";
         QVERIFY(port->board.waitForBytes(expected.size(), 2s));
         QCOMPARE(port->board.received(), expected);
-        QCOMPARE(window->device().FlushPending, 1);
+        QCOMPARE(window->device().FlushPending, true);
     }
 
     // A board unplugged or not reading, met by a click in the shown window: at the first
@@ -351,7 +351,7 @@ private slots:
         QVERIFY2(tip.contains(QString::fromStdString(f.reason)), qPrintable(tip));
         QCOMPARE(window->ui->ComboBox2->toolTip(), tip);
         QCOMPARE(lastLine, "veltrix: " + tip + "\n");
-        QCOMPARE(window->device().PortOk, 0);
+        QCOMPARE(window->device().PortOk, false);
         window->Timer1->start();
         QTest::qWait(50);
         QCOMPARE(window->ui->Edit8->text(), QString("COM error"));
@@ -363,7 +363,7 @@ private slots:
         QTest::mouseClick(window->ui->Button62, Qt::LeftButton);
         QVERIFY(next->board.waitForBytes(4 + 12 * 4, 2s));
         QCOMPARE(window->ui->Edit8->toolTip(), QString());
-        QCOMPARE(window->device().PortOk, 1);
+        QCOMPARE(window->device().PortOk, true);
         port->serial.ClosePort(); // before its board goes
     }
 
