@@ -10,8 +10,8 @@
 #include "form1.h"
 #include "form2.h"
 #include "program/editor.h"
+#include "program/key_codes.h"
 #include "program/listing.h"
-#include "program/virtual_keys.h"
 #include "ui_form1.h"
 
 #include <QDir>

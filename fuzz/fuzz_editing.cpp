@@ -7,11 +7,11 @@
 #include "program/edit_history.h"
 #include "program/editor.h"
 #include "program/errors.h"
+#include "program/key_codes.h"
 #include "program/parse_number.h"
 #include "program/program_file.h"
 #include "program/program_line.h"
 #include "program/text.h"
-#include "program/virtual_keys.h"
 
 #include <map>
 #include <optional>

@@ -2,10 +2,10 @@
 
 #include "command_table.h"
 #include "errors.h"
+#include "key_codes.h"
 #include "parse_number.h"
 #include "program_line.h"
 #include "text.h"
-#include "virtual_keys.h"
 
 #include <stdexcept>
 

@@ -10,7 +10,7 @@
 #include "ui_form1.h"
 
 #include "device/serial_link.h"
-#include "program/virtual_keys.h"
+#include "program/key_codes.h"
 
 #include <QSignalBlocker>
 

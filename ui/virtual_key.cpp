@@ -1,6 +1,6 @@
 #include "virtual_key.h"
 
-#include "program/virtual_keys.h"
+#include "program/key_codes.h"
 
 #include <Qt>
 

@@ -4,9 +4,9 @@
 #include "program/edit_history.h"
 #include "program/editor.h"
 #include "program/errors.h"
+#include "program/key_codes.h"
 #include "program/layout_fields.h"
 #include "program/program_file.h"
-#include "program/virtual_keys.h"
 
 #include <QtTest>
 

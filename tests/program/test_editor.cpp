@@ -3,10 +3,10 @@
 #include "program/command_table.h"
 #include "program/editor.h"
 #include "program/errors.h"
+#include "program/key_codes.h"
 #include "program/layout_fields.h"
 #include "program/listing.h"
 #include "program/program_line.h"
-#include "program/virtual_keys.h"
 
 #include <QtTest>
 
