@@ -4,9 +4,9 @@
 
 #include "printable.h"
 
+#include "platform/system_reason.h"
 #include "program/errors.h"
 #include "program/program_file.h"
-#include "program/replace_file.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,7 +1,7 @@
 #include "settings_file.h"
 
+#include "platform/system_reason.h"
 #include "program/errors.h"
-#include "program/replace_file.h"
 
 #include <cerrno>
 #include <cstdio>

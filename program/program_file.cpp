@@ -3,6 +3,8 @@
 #include "errors.h"
 #include "program_line.h"
 #include "replace_file.h"
+
+#include "platform/system_reason.h"
 #include "text.h"
 
 #include <cerrno>

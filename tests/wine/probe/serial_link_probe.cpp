@@ -18,7 +18,7 @@
 //   quit
 
 #include "device/serial_link.h"
-#include "device/serial_link_win.h"
+#include "platform/windows/open_failure.h"
 
 #include <cstdio>
 #include <iostream>
