@@ -9,6 +9,7 @@
 #   VELTRIX_PLATFORM_SERIAL      platform/serial_port.h     veltrix_device
 #   VELTRIX_PLATFORM_PORT_LIST   platform/port_list.h       veltrix_device
 #   VELTRIX_PLATFORM_SETTINGS    device/settings_file.h     veltrix_device
+#   VELTRIX_PLATFORM_CONSOLE     platform/console.h         veltrix_cli (not in a browser)
 #   VELTRIX_PLATFORM_HELD_INPUT  ui/held_input.h            veltrix_ui (Qt)
 #   VELTRIX_PLATFORM_HAND_OVER   ui/file_hand_over.h        veltrix_ui (Qt)
 #   VELTRIX_PLATFORM_START_UP    ui/platform.h              veltrix_ui (Qt)
@@ -38,7 +39,11 @@ if(NOT EXISTS ${VELTRIX_PLATFORM_DIR}/files.cmake)
     message(FATAL_ERROR "No platform \"${VELTRIX_PLATFORM_NAME}\": ${VELTRIX_PLATFORM_DIR}/files.cmake is missing")
 endif()
 include(${VELTRIX_PLATFORM_DIR}/files.cmake)
-foreach(concern FILES SERIAL PORT_LIST SETTINGS HELD_INPUT HAND_OVER START_UP)
+set(concerns FILES SERIAL PORT_LIST SETTINGS HELD_INPUT HAND_OVER START_UP)
+if(NOT EMSCRIPTEN)
+    list(APPEND concerns CONSOLE)
+endif()
+foreach(concern ${concerns})
     if(NOT VELTRIX_PLATFORM_${concern})
         message(FATAL_ERROR "The platform \"${VELTRIX_PLATFORM_NAME}\" names no sources for "
             "VELTRIX_PLATFORM_${concern} (platform/platform.cmake lists the concerns)")
