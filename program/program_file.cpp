@@ -3,9 +3,9 @@
 #include "errors.h"
 #include "program_line.h"
 #include "replace_file.h"
+#include "text.h"
 
 #include "platform/system_reason.h"
-#include "text.h"
 
 #include <cerrno>
 #include <filesystem>
