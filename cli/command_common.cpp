@@ -4,19 +4,15 @@
 
 #include "printable.h"
 
+#include "platform/console.h"
+#include "platform/system_reason.h"
 #include "program/errors.h"
 #include "program/folder_check.h"
 #include "program/program_file.h"
-#include "program/replace_file.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace veltrix::cli {
 
@@ -87,27 +83,9 @@ std::string shownName(const std::string& path) {
     return path == "-" ? "(standard input)" : path;
 }
 
-namespace {
-
-#ifndef _WIN32
-// The path and the open descriptor are one file.
-bool isOpenFile(const std::string& path, int fd) {
-    struct stat named {
-    }, open{};
-    return stat(path.c_str(), &named) == 0 && fstat(fd, &open) == 0 &&
-           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
-}
-#endif
-
-} // namespace
-
 bool SameFile(const std::string& path, const std::string& file) {
-#ifndef _WIN32
     if (file == "-")
-        return isOpenFile(path, STDIN_FILENO);
-#endif
-    if (file == "-")
-        return false;
+        return platform::isStandardStream(path, platform::StandardStream::Input);
     std::error_code error; // a path that does not exist is no file read
     return std::filesystem::equivalent(std::filesystem::u8path(path), std::filesystem::u8path(file),
                                        error) &&
@@ -115,11 +93,7 @@ bool SameFile(const std::string& path, const std::string& file) {
 }
 
 bool IsStandardOutput(const std::string& path) {
-#ifndef _WIN32
-    if (isOpenFile(path, STDOUT_FILENO))
-        return true;
-#endif
-    return path == "-";
+    return path == "-" || platform::isStandardStream(path, platform::StandardStream::Output);
 }
 
 // Reads and checks `path`; a Failure when it cannot be read.

@@ -24,16 +24,14 @@ struct Connection {
 };
 
 // The port for what users of other tools type as well: a port text of the window, a
-// name without its colon, \\.\COM12, a system name such as ttyUSB0 or ttyFAKH0, or, on
-// POSIX systems, the path of any terminal device (/dev/serial/by-id/..., /dev/serial0,
+// name without its colon, \\.\COM12, a system name such as ttyUSB0 or ttyFAKH0, or, where
+// devices are files, the path of any terminal device (/dev/serial/by-id/..., /dev/serial0,
 // /dev/pts/3). Whether a path is a terminal the open finds out, and says why not.
 void choosePort(const std::string& given, const std::string& deviceFolder, Connection& c) {
-#ifndef _WIN32
-    if (given.find('/') != std::string::npos) {
+    if (SerialLink::DevicesAreFiles() && given.find('/') != std::string::npos) {
         c.port = c.devicePath = given;
         return;
     }
-#endif
     std::string name = given;
     if (name.rfind(SerialLink::DevicePrefix, 0) == 0)
         name = name.substr(std::strlen(SerialLink::DevicePrefix));
@@ -48,16 +46,12 @@ void choosePort(const std::string& given, const std::string& deviceFolder, Conne
         c.port = text;
         return;
     }
-#ifndef _WIN32
     // A name too long for a port text: the device it names by the same rules.
-    c.devicePath = veltrix::DevicePath(name, deviceFolder);
+    c.devicePath = SerialLink::DeviceFileFor(name, deviceFolder);
     if (!c.devicePath.empty()) {
         c.port = c.devicePath;
         return;
     }
-#else
-    (void)deviceFolder;
-#endif
     throw UsageError("--port: " + given + " names no serial port; give e.g. COM4:");
 }
 

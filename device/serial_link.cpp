@@ -7,6 +7,8 @@
 
 #include "line_mode.h"
 
+#include "platform/serial_port.h"
+
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -31,6 +33,14 @@ std::int32_t WriteTimeoutMs(long baud) {
     if (baud <= 0 || baud >= BoardBaud)
         return AtBoardBaudMs;
     return static_cast<std::int32_t>((AtBoardBaudMs * BoardBaud + baud - 1) / baud);
+}
+
+bool DevicesAreFiles() {
+    return platform::DevicesAreFiles;
+}
+
+std::string DeviceFileFor(const std::string& deviceName, const std::string& folder) {
+    return platform::DevicesAreFiles ? platform::devicePath(deviceName, folder) : std::string();
 }
 
 SerialPort::SerialPort() : handle_(platform::NoHandle), msPerTick_(platform::InitialMsPerTick) {}

@@ -11,19 +11,10 @@
 //
 // Platforms. serial_link.cpp holds everything that is the same everywhere, the open
 // sequence above all: lower the modem lines, lock, configure, lower them again, explain a
-// failure. Each platform adds one file of primitives (serial_link_detail.h, namespace
-// platform): open, lock and close a device, configure its line, a modem line, read, write,
-// purge, count waiting bytes, the counter of the clock, a sleep, why an open failed, and
-// the port-name rule that maps a device name to the device it opens:
-//   serial_link_posix.cpp  termios, poll, CLOCK_MONOTONIC; names by port_names.h (Linux)
-//   serial_link_win.cpp    the Win32 communication calls; the name is the device
-//   serial_link_web.cpp    a browser's Web Serial (web_serial.js); "WEBn:" names the
-//                          n-th port the user granted to the page (serial_link_web.h)
-// Another platform, macOS with its /dev/cu.* devices, is one more such file, picked in
-// device/CMakeLists.txt: the POSIX primitives serve nearly as they are (speeds above
-// 230400 baud go through IOSSIOSPEED), and its devicePath is the port-name rule that maps
-// "USB0:" and the like to cu.* names (a rule beside those of port_names.cpp). The port
-// selector's list of present ports comes from serial_ports.cpp, one branch per system.
+// failure. Each platform's file set (platform/<name>/, docs/platforms.md) adds the
+// primitives of platform/serial_port.h: open, lock and close a device, configure its line,
+// a modem line, read, write, purge, count waiting bytes, the counter of the clock, a sleep,
+// why an open failed, and the port-name rule that maps a device name to the device it opens.
 
 #include <cstdint>
 #include <functional>
@@ -57,6 +48,14 @@ SplitSpec SplitPortSpec(const std::string& spec);
 // How the reason for a failed open is worded: for the window, or for a command line (the
 // cause in the system's own words, remedies that name no window control).
 enum class Wording { Window, CommandLine };
+
+// Whether devices are files on this system, so that a path (/dev/serial/by-id/...,
+// /dev/pts/3) names one for OpenDevice.
+bool DevicesAreFiles();
+// The device file that a device name too long for a port text names in `folder`
+// ("ttyUSB10" -> /dev/ttyUSB10) by the port-name rule; empty where devices are no files,
+// and for a name that names none.
+std::string DeviceFileFor(const std::string& deviceName, const std::string& folder);
 
 // Test seam: sees every modem-line request, whether or not the device has the line.
 // `line` is "DTR" or "RTS".

@@ -1,8 +1,8 @@
 #include "settings_file.h"
 
+#include "platform/system_reason.h"
 #include "program/errors.h"
 #include "program/folder_check.h"
-#include "program/replace_file.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -6,6 +6,8 @@
 #include "replace_file.h"
 #include "text.h"
 
+#include "platform/system_reason.h"
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>

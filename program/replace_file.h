@@ -16,8 +16,4 @@ namespace veltrix {
 // Throws FileError naming the file, with the system's reason in English.
 void writeFileReplacing(const std::string& path, const std::string& text);
 
-// The system's reason for the error number `error`, in English whatever the user's
-// language: the program's own messages around it are English.
-std::string systemReason(int error);
-
 } // namespace veltrix

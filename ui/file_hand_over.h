@@ -3,8 +3,9 @@
 // socket of the user's own (a Unix socket in XDG_RUNTIME_DIR, a named pipe on Windows).
 // The message is the file's absolute path in UTF-8 and a line end; the window answers with
 // one byte once it has taken the path, so the second start knows it may end.
-// One file set per platform: file_hand_over_posix.cpp (plain sockets: Qt Network would cost
-// every start its libraries), file_hand_over_qt.cpp (Windows) and web/.
+// One file set per platform (platform/<name>/ui/file_hand_over.cpp): plain sockets on POSIX
+// systems (Qt Network would cost every start its libraries), Qt Network's named pipes on
+// Windows; nothing in a browser (file_hand_over_none.cpp).
 
 #include <QObject>
 #include <QString>

@@ -12,7 +12,7 @@
 #include "cli/cli.h"
 #include "cli/json.h"
 #include "device/serial_link.h"
-#include "device/serial_link_posix.h"
+#include "platform/linux/open_failure.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

@@ -3,6 +3,7 @@
 // scan reads while the fixture lives.
 
 #include "device/serial_ports.h"
+#include "platform/linux/port_list.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -6,7 +6,7 @@
 #include "serial_cases.h"
 
 #include "device/serial_link.h"
-#include "device/serial_link_posix.h"
+#include "platform/linux/open_failure.h"
 
 #include <QtTest>
 

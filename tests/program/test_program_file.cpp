@@ -1,3 +1,4 @@
+#include "platform/system_reason.h"
 #include "program/errors.h"
 #include "program/program_file.h"
 #include "program/program_line.h"

@@ -11,6 +11,7 @@
 #include "wine_prefix.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 
 #include <map>
 #include <memory>
@@ -49,6 +50,31 @@ class WineSerialLink : public QObject {
         }
         return QString::fromUtf8(probe.readLine()).trimmed();
     }
+    // The modem-line requests that reached the serial driver of Windows since the last call,
+    // e.g. "DTR0 RTS0" ("-" for none), from Wine's trace of the driver's controls: a request
+    // that went to the wrong line, or not at all, shows here whatever the probe meant to do.
+    // The trace is written before the probe answers, so waiting for `count` requests only
+    // covers the pipe's lag.
+    QString ModemLinesReceived(int count) {
+        static const QRegularExpression request("IOCTL_SERIAL_(SET|CLR)_(DTR|RTS)\\b");
+        QStringList lines;
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            traced += probe.readAllStandardError();
+            lines.clear();
+            for (auto match = request.globalMatch(QString::fromUtf8(traced)); match.hasNext();) {
+                const auto found = match.next();
+                lines << found.captured(2) + (found.captured(1) == "SET" ? "1" : "0");
+            }
+            if (lines.size() >= count || waited.elapsed() > 10000)
+                break;
+            probe.waitForReadyRead(50); // reads standard error meanwhile
+        }
+        traced.clear();
+        return lines.isEmpty() ? "-" : lines.join(' ');
+    }
+    QByteArray traced; // what the probe wrote to standard error, unread so far
     // "read" answers with the byte (or -1) and the milliseconds ReadByte took.
     std::pair<int, double> Read() {
         const QStringList parts = Ask("read").split(' ');
@@ -94,7 +120,9 @@ void WineSerialLink::initTestCase() {
     if (!board)
         return;
 
-    probe.setProcessEnvironment(WineEnvironment());
+    QProcessEnvironment environment = WineEnvironment();
+    environment.insert("WINEDEBUG", "-all,trace+comm"); // the serial driver's controls
+    probe.setProcessEnvironment(environment);
     probe.start(WineLoader(), {ProbePath});
     QVERIFY2(probe.waitForStarted(), qPrintable(probe.errorString()));
     QCOMPARE(Ask("open " + Port4), "1");
@@ -259,14 +287,14 @@ void WineSerialLink::modemLines_data() {
 }
 
 // A pseudo-terminal has no modem lines, so EscapeCommFunction fails under Wine and the
-// flag it answers shows nothing. What it can show: the request is made, as the modem-line
-// seam sees it, and the port carries bytes after it.
+// flag it answers shows nothing. What it can show: the serial driver receives the request
+// for the right line, and the port carries bytes after it.
 void WineSerialLink::modemLines() {
     QFETCH(QString, command);
     QFETCH(QString, request);
-    Ask("modemlog");
+    ModemLinesReceived(0);
     Ask(command);
-    QCOMPARE(Ask("modemlog"), request);
+    QCOMPARE(ModemLinesReceived(1), request);
     QCOMPARE(Ask("send 41"), "1");
     QVERIFY(board->waitForBytes(1, std::chrono::seconds(5)));
     QCOMPARE(board->received(), std::string("A"));
@@ -284,9 +312,9 @@ void WineSerialLink::openLowersTheModemLines_data() {
 void WineSerialLink::openLowersTheModemLines() {
     QFETCH(QString, spec);
     QFETCH(QString, calls);
-    Ask("modemlog");
+    ModemLinesReceived(0);
     Ask("open " + spec);
-    QCOMPARE(Ask("modemlog"), calls);
+    QCOMPARE(ModemLinesReceived(calls == "-" ? 0 : calls.count(' ') + 1), calls);
 }
 
 void WineSerialLink::failedOpenSaysWhy_data() {

@@ -13,12 +13,11 @@
 //   dtr|rts <0|1>     -> SetDtr / SetRts flag
 //   delay <ms>        -> the milliseconds DelayMs took
 //   reason            -> FailureReason (the line "-" when it is empty)
-//   modemlog          -> the modem-line requests since the last modemlog, e.g. "DTR0 RTS0"
 //   explain <device> <error> -> the reason for an open that failed with that system error
 //   quit
 
 #include "device/serial_link.h"
-#include "device/serial_link_win.h"
+#include "platform/windows/open_failure.h"
 
 #include <cstdio>
 #include <iostream>
@@ -33,8 +32,6 @@ std::string FromHex(const std::string& hex) {
         bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     return bytes;
 }
-
-std::string modemLog;
 
 std::string Run(SerialLink::SerialPort& port, const std::string& line) {
     std::istringstream in(line);
@@ -105,11 +102,6 @@ std::string Run(SerialLink::SerialPort& port, const std::string& line) {
         in >> device >> error;
         return SerialLink::ExplainOpenError(device, error);
     }
-    if (command == "modemlog") {
-        std::string log = modemLog.empty() ? "-" : modemLog;
-        modemLog.clear();
-        return log;
-    }
     return "unknown command: " + command;
 }
 
@@ -118,9 +110,6 @@ std::string Run(SerialLink::SerialPort& port, const std::string& line) {
 int main() {
     SerialLink::SerialPort port;
     port.StartTimeBase();
-    port.SetModemLineObserver([](const char* line, bool on) {
-        modemLog += (modemLog.empty() ? "" : " ") + std::string(line) + (on ? "1" : "0");
-    });
     std::string line;
     while (std::getline(std::cin, line)) {
         if (!line.empty() && line.back() == '\r')

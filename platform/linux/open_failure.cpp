@@ -1,11 +1,10 @@
-// Why a serial port did not open on a POSIX system, told as the user can act on it: the
-// group to join, the program that holds the port, the ports that are there instead.
+// Why a serial port did not open on Linux, told as the user can act on it: the group to
+// join, the program that holds the port (from /proc), the ports that are there instead.
 
-#include "serial_link_posix.h"
+#include "open_failure.h"
 
-#include "serial_link_detail.h"
-
-#include "program/replace_file.h"
+#include "platform/serial_port.h"
+#include "platform/system_reason.h"
 
 #include <algorithm>
 #include <cctype>
@@ -159,5 +158,13 @@ std::string ExplainOpenError(const std::string& path, int error, Wording wording
         return path + ": " + veltrix::systemReason(error);
     }
 }
+
+namespace platform {
+
+std::string explainOpenError(const std::string& path, unsigned long error, Wording wording) {
+    return ExplainOpenError(path, static_cast<int>(error), wording);
+}
+
+} // namespace platform
 
 } // namespace SerialLink

@@ -8,10 +8,11 @@
 // browser is done (Asyncify); when another suspension is in flight (a modal dialog's),
 // they fall back to what needs no waiting.
 
-#include "serial_link_web.h"
-#include "serial_link_detail.h"
+#include "web_serial.h"
 
-#include "line_mode.h"
+#include "platform/serial_port.h"
+
+#include "device/line_mode.h"
 
 #include <emscripten.h>
 #include <emscripten/em_js.h>
@@ -102,6 +103,8 @@ bool WebSerialWaiting() {
 }
 
 namespace platform {
+
+const bool DevicesAreFiles = false;
 
 std::string devicePath(const std::string& deviceName, const std::string&) {
     if (!WebSerialAvailable())

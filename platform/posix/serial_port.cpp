@@ -1,5 +1,6 @@
 // The serial port's primitives on POSIX systems: termios for the line, poll for the
-// time-outs, CLOCK_MONOTONIC for the millisecond clock.
+// time-outs, CLOCK_MONOTONIC for the millisecond clock. Why an open failed is the
+// platform's own (explainOpenError, e.g. linux/open_failure.cpp).
 //
 // Port names. The device name of a port text is looked up in the device folder, /dev, by
 // the rules in port_names.h: "COM4:" is /dev/ttyS3, "USB0:" /dev/ttyUSB0.
@@ -10,13 +11,11 @@
 // Nothing here raises or signals. Only character devices are opened, and a terminal
 // whose other side is gone answers EIO rather than SIGPIPE.
 
-#include "serial_link_posix.h"
-#include "serial_link_detail.h"
+#include "platform/serial_port.h"
+#include "platform/system_reason.h"
 
-#include "line_mode.h"
-#include "port_names.h"
-
-#include "program/replace_file.h"
+#include "device/line_mode.h"
+#include "device/port_names.h"
 
 #include <cerrno>
 #include <cmath>
@@ -235,6 +234,8 @@ bool waitForPort(int port, short events, double deadline) {
 
 } // namespace
 
+const bool DevicesAreFiles = true;
+
 std::string devicePath(const std::string& deviceName, const std::string& folder) {
     return veltrix::DevicePath(deviceName, folder);
 }
@@ -270,10 +271,6 @@ void closeDevice(std::intptr_t handle) {
 
 std::string configureLine(std::intptr_t handle, const std::string& settings) {
     return configureTerminal(fd(handle), settings);
-}
-
-std::string explainOpenError(const std::string& path, unsigned long error, Wording wording) {
-    return ExplainOpenError(path, static_cast<int>(error), wording);
 }
 
 bool setModemLine(std::intptr_t handle, bool dtr, bool on) {

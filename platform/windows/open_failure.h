@@ -1,7 +1,7 @@
 #pragma once
-// What the Windows platform of the serial port adds to serial_link.h: why an open failed.
+// What Windows adds to the serial port (device/serial_link.h): why an open failed.
 
-#include "serial_link.h"
+#include "device/serial_link.h"
 
 #include <string>
 

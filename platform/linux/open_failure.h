@@ -1,7 +1,8 @@
 #pragma once
-// What the POSIX platform of the serial port adds to serial_link.h: why an open failed.
+// What Linux adds to the serial port (device/serial_link.h): why an open failed, and the
+// test seam of what that reads from the system.
 
-#include "serial_link.h"
+#include "device/serial_link.h"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 // The settings file in a browser: the same two lines, kept in the page's local storage under
 // the file's name, so that the board and the port survive closing the tab.
 
-#include "settings_file.h"
+#include "device/settings_file.h"
 
 #include "program/errors.h"
 

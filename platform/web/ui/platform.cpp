@@ -24,8 +24,8 @@
 #include "user_input.h"
 
 #include "device/device_link.h"
-#include "device/serial_link_web.h"
 #include "device/settings_file.h"
+#include "platform/web/web_serial.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,5 +1,5 @@
-// A browser tab is never started a second time with a file: nothing listens, nothing is
-// handed over.
+// The hand-over of a platform without second starts (a browser tab is never started a
+// second time with a file): nothing listens, nothing is handed over.
 #include "file_hand_over.h"
 
 namespace FileHandOver {

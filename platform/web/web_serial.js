@@ -1,5 +1,5 @@
 // The serial port in a browser: Web Serial (navigator.serial) under the primitives of
-// serial_link_web.cpp. Linked in front of the program (--pre-js), inside its module.
+// serial_port.cpp. Linked in front of the program (--pre-js), inside its module.
 //
 // A granted port is "WEBn", n counting the browser's list of granted ports from 1. The port
 // is opened with its line settings at once (Web Serial has no open without them), so the

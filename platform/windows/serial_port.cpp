@@ -1,11 +1,12 @@
 // The serial port's primitives on Windows: the Win32 serial-communication calls on one
 // handle, and the performance counter for the clock.
 //
-// Device names are opened as SplitPortSpec gives them, prefix and all (serial_link.h).
+// Device names are opened as SplitPortSpec gives them, prefix and all (serial_link.h). Why
+// an open failed: open_failure.cpp.
 // Reads and writes are synchronous (no FILE_FLAG_OVERLAPPED).
 
-#include "serial_link_win.h"
-#include "serial_link_detail.h"
+#include "platform/serial_port.h"
+#include "system_reason.h"
 
 #include <windows.h>
 
@@ -38,51 +39,15 @@ void SetLineFlags(DCB& dcb) {
     dcb.fDummy2 = 0;
 }
 
-// "Windows error 5: Access is denied."
-std::string SystemMessage(DWORD error) {
-    std::string text = "Windows error " + std::to_string(error);
-    char buffer[512] = {};
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, error, 0, buffer, sizeof buffer, nullptr);
-    std::string message(buffer, length);
-    // The reason is one line.
-    for (char& c : message)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    while (!message.empty() && (message.back() == ' ' || message.back() == '.'))
-        message.pop_back();
-    return message.empty() ? text : text + ": " + message;
-}
-
 double nowMs() {
     return static_cast<double>(platform::counter()) * platform::msPerTick();
 }
 
 } // namespace
 
-std::string ExplainOpenError(const std::string& device, unsigned long error, Wording wording) {
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return device + ": " + detail::Cause(wording, "no such port", SystemMessage(error)) + "; " +
-               detail::PresentPorts();
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-        return device + ": " + detail::Cause(wording, "", SystemMessage(error) + ", ") +
-               "in use by another program; close it, then " + detail::TryAgain(wording);
-    case ERROR_GEN_FAILURE:
-    case ERROR_IO_DEVICE:
-    case ERROR_NOT_READY:
-    case ERROR_DEVICE_NOT_CONNECTED:
-        return device + ": the device does not answer (" + SystemMessage(error) +
-               "): no serial hardware stands behind this port, or the adapter was unplugged; " +
-               detail::PresentPorts();
-    default:
-        return device + ": " + SystemMessage(error);
-    }
-}
-
 namespace platform {
+
+const bool DevicesAreFiles = false;
 
 std::string devicePath(const std::string& deviceName, const std::string&) {
     return deviceName;
@@ -122,11 +87,7 @@ std::string configureLine(std::intptr_t handle, const std::string& settings) {
     const std::string refused = "the port refused the line settings \"" + settings + "\"";
     if (error == ERROR_INVALID_PARAMETER)
         return refused + ": it cannot run at " + std::to_string(dcb.BaudRate) + " baud";
-    return refused + " (" + SystemMessage(error) + ")";
-}
-
-std::string explainOpenError(const std::string& path, unsigned long error, Wording wording) {
-    return ExplainOpenError(path, error, wording);
+    return refused + " (" + veltrix::windowsReason(error) + ")";
 }
 
 bool setModemLine(std::intptr_t handle, bool dtr, bool on) {
@@ -187,7 +148,7 @@ bool write(std::intptr_t handle, const char* bytes, std::size_t length, const de
 
 std::string explainWriteError(const std::string& path, unsigned long error) {
     // A serial port refuses a write only when its device is gone.
-    return path + ": " + SystemMessage(error) +
+    return path + ": " + veltrix::windowsReason(error) +
            ": the board was unplugged; plug it in, then send again";
 }
 

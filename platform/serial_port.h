@@ -1,0 +1,62 @@
+#pragma once
+// The serial port's primitives, one file set per platform (platform/<name>/); SerialPort
+// (device/serial_link.cpp) composes them into the open sequence, the clock and the delay.
+// Not for SerialPort's callers.
+
+#include "device/serial_link_detail.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// A handle is the platform's own (a file descriptor, a HANDLE) held in an integer.
+namespace SerialLink::platform {
+
+constexpr std::intptr_t NoHandle = -1;
+
+// Whether the system's devices are files that a path names (a terminal such as
+// /dev/serial/by-id/...), which OpenDevice opens and devicePath looks names up among.
+extern const bool DevicesAreFiles;
+
+// The port-name rule: the device that a port text's device name opens, looked up in
+// `folder` where the platform has device files; empty when the name names none.
+std::string devicePath(const std::string& deviceName, const std::string& folder);
+// Opens the device for reading and writing without waiting for a carrier; NoHandle and
+// the system's error in `error` when it cannot, or when it is no serial device.
+std::intptr_t openDevice(const std::string& path, unsigned long& error);
+// Keeps every other opener out; 0, or the system's error.
+unsigned long lockDevice(std::intptr_t handle);
+void closeDevice(std::intptr_t handle);
+// Applies the settings text with the fixed line configuration (bytes unchanged, no flow
+// control, the modem lines left to setModemLine); empty when taken, else why not.
+std::string configureLine(std::intptr_t handle, const std::string& settings);
+// The one-line reason for an open of `path` that failed with the system's `error`.
+std::string explainOpenError(const std::string& path, unsigned long error, Wording wording);
+
+bool setModemLine(std::intptr_t handle, bool dtr, bool on);
+bool applyTimeouts(std::intptr_t handle, const detail::Timeouts& timeouts);
+std::int32_t readByte(std::intptr_t handle, const detail::Timeouts& timeouts);
+std::int32_t readAvailable(std::intptr_t handle, char* buffer, std::int32_t size,
+                           std::int32_t waitMs);
+// False when not every byte was written: `error` is then the system's error, or 0 when
+// the time-out passed (the board did not take the bytes).
+bool write(std::intptr_t handle, const char* bytes, std::size_t length,
+           const detail::Timeouts& timeouts, unsigned long& error);
+// The one-line reason for a write to `path` that failed with the system's `error` (not 0).
+std::string explainWriteError(const std::string& path, unsigned long error);
+void purge(std::intptr_t handle); // transmit buffer, then receive buffer
+std::int32_t bytesWaiting(std::intptr_t handle);
+
+// The clock's counter and its true milliseconds per tick; the factor a port's clock uses
+// before StartTimeBase, and whether sleeping is right then (the factor may be a guess).
+std::int64_t counter();
+double msPerTick();
+extern const double InitialMsPerTick;
+extern const bool SleepsBeforeTimeBase;
+// DelayMs sleeps until this many milliseconds before its end, then spins; set from how
+// late the platform's sleeps wake up.
+extern const double SpinMarginMs;
+// Sleeps about `ms` milliseconds (less, or not at all, is allowed).
+void sleepMs(double ms);
+
+} // namespace SerialLink::platform

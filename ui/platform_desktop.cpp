@@ -1,3 +1,0 @@
-#include "platform.h"
-
-void setUpPlatform(TForm1&, TForm2&) {}

@@ -1,0 +1,4 @@
+// The start-up of a platform that adds nothing to it: the desktop's.
+#include "platform.h"
+
+void setUpPlatform(TForm1&, TForm2&) {}
