@@ -1,6 +1,6 @@
 #pragma once
 // The simulator window without a window: timers are flags that the run loop reads, the
-// bars are numbers, the sliders are not kept, and a message box ends the run as a program error.
+// bars are numbers, the sliders are not kept, and a fault ends the run as a program error.
 // Captions are kept only when the run is traced; otherwise the tick builds no texts.
 
 #include "program/listing.h"
@@ -22,9 +22,8 @@ public:
     bool timer3On = false; // no single steps without a window
     int timer2Interval = 0;
     std::array<int, 3> bars{}; // [1] PWM1, [2] PWM2
-    // The first message shown; the run ends there.
-    bool halted = false;
-    std::string message;
+    // The first fault reported; the run ends there.
+    std::optional<Fault> fault;
     // Traced runs only: Label1 was written by the last tick (it executed an instruction).
     bool ticked = false;
     std::string label8;
@@ -57,10 +56,9 @@ public:
     void setStepButtonEnabled(bool) override {}
     void printed(std::uint8_t value) override { printedValue = value; }
     void wroteMemory(std::uint8_t address) override { written[address] = true; }
-    void showMessage(const std::string& text) override {
-        if (!halted)
-            message = text;
-        halted = true;
+    void showFault(Fault f) override {
+        if (!fault)
+            fault = f;
     }
     Listing& listing() override { return listing_; }
     TextField& edit8() override { return edit8_; }

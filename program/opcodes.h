@@ -145,6 +145,17 @@ constexpr bool opcodesAreDistinct() {
 } // namespace detail
 static_assert(detail::opcodesAreDistinct(), "two rows of VELTRIX_OPCODES share a value");
 
+namespace detail {
+// A jump's operand is a label number from a label field; the label correction rewrites it.
+constexpr bool jumpsReadLabelFields() {
+    for (const OpcodeRow& row : OpcodeTable)
+        if (row.jump() && row.operand != OperandKind::Edit5 && row.operand != OperandKind::Edit6)
+            return false;
+    return true;
+}
+} // namespace detail
+static_assert(detail::jumpsReadLabelFields(), "a Jump row reads Edit5 or Edit6");
+
 constexpr bool isJumpOpcode(std::int32_t code) {
     const OpcodeRow* row = findOpcode(code);
     return row && row->jump();
