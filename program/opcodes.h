@@ -5,7 +5,8 @@
 // from VELTRIX_OPCODES, so an opcode cannot lack a row. The simulator's tick (tick.cpp)
 // executes each; the compiler refuses a tick that misses one (-Werror=switch).
 //
-// A new opcode: one row below, in the order of its button, and its case in tick.cpp.
+// A new opcode: one row below, in the order of its button, its case in tick.cpp, and its
+// button with its Tag in ui/form1.ui (docs/new-command.md has the whole recipe).
 
 #include <array>
 #include <cstddef>
