@@ -60,8 +60,8 @@ public:
     void setRunState(veltrix::RunState) override {}
     void setStepArmed(bool) override {}
     void setStepButtonEnabled(bool) override {}
-    void showMessage(const std::string& text) override {
-        std::fprintf(stderr, "unexpected message: %s\n", text.c_str());
+    void showFault(veltrix::Fault fault) override {
+        std::fprintf(stderr, "unexpected fault: %s\n", veltrix::faultRow(fault).key.data());
     }
     veltrix::Listing& listing() override { return lines; }
     veltrix::TextField& edit8() override { return output; }

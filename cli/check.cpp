@@ -50,18 +50,10 @@ std::string refusal(const std::string& line) {
     return {};
 }
 
-// The label number a label or jump line names between its "L" and its last character.
-std::optional<std::int32_t> labelNumber(const std::string& line, std::size_t from) {
-    const std::size_t l = line.find('L', from);
-    if (l == std::string::npos)
-        return std::nullopt;
-    return TryStrToInt(dropLastChar(line.substr(l + 1)));
-}
-
-bool isRemarkLine(const std::string& line) {
-    const std::size_t text = line.find_first_not_of(' ');
-    return text != std::string::npos && line.compare(text, 4, "Rem ") == 0 &&
-           !carriesInstructionWord(line);
+// The label number a label or jump line names; nothing for a text that is no number,
+// which the label correction refuses.
+std::optional<std::int32_t> labelNumber(const std::string& line) {
+    return TryStrToInt(labelNumberText(line));
 }
 
 // Lines that load but will surely misbehave: jumps to labels no line defines or after
@@ -84,7 +76,7 @@ std::vector<Finding> warnings(const Listing& opened, int firstLine,
             instructions = true;
             lastInstruction = i;
         } else if (isLabelLine(line)) {
-            const auto number = labelNumber(line, LineIndent.size());
+            const auto number = labelNumber(line);
             if (!number)
                 continue; // an error already
             definedAt[*number] = i;
@@ -113,7 +105,7 @@ std::vector<Finding> warnings(const Listing& opened, int firstLine,
         } catch (const std::runtime_error&) {
             continue; // an error already
         }
-        const auto number = jump ? labelNumber(line, 0) : std::nullopt;
+        const auto number = jump ? labelNumber(line) : std::nullopt;
         // A number outside the label table is an error already.
         if (!number || *number < 0 || *number > 255)
             continue;

@@ -23,17 +23,6 @@ std::string seconds3(std::uint64_t ms) {
            " s";
 }
 
-// A stable English name of a program error, beside the simulator's own message.
-const char* programErrorKey(const std::string& message) {
-    if (message == ProgramErrorMessage)
-        return "line outside the program";
-    if (message == DivisionByZeroMessage)
-        return "division by zero";
-    if (message == NoProgramMessage)
-        return "no instructions";
-    return "program error";
-}
-
 // The keys of the run's JSON object that are known only at its end.
 void writeRunEnd(const RunResult& r, std::ostream& j) {
     const Machine& m = r.machine;
@@ -42,8 +31,8 @@ void writeRunEnd(const RunResult& r, std::ostream& j) {
                       : r.end == RunEnd::Interrupted ? "interrupted"
                                                      : "program error";
     j << ", \"end\": " << JsonString(end);
-    if (r.end == RunEnd::ProgramError)
-        j << ", \"error\": " << JsonString(programErrorKey(r.message));
+    if (r.fault)
+        j << ", \"error\": " << JsonString(std::string(faultRow(*r.fault).key));
     if (r.end == RunEnd::ProgramError || r.end == RunEnd::Interrupted)
         j << ", \"message\": " << JsonString(r.message);
     j << ", \"steps\": " << r.steps << ", \"time_ms\": " << r.timeMs;

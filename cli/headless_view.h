@@ -1,13 +1,12 @@
 #pragma once
 // The simulator window without a window: timers are flags that the run loop reads, the
-// PWM bars are numbers, the sliders are not kept, and a message box ends the run as a program
-// error. Captions are kept only when the run is traced; otherwise the tick builds no texts.
+// PWM bars are numbers, the sliders are not kept, and a fault ends the run as a program error.
+// Captions are kept only when the run is traced; otherwise the tick builds no texts.
 
 #include "program/listing.h"
 #include "program/text_field.h"
 #include "simulator/simulator_view.h"
 
-#include <array>
 #include <optional>
 #include <string>
 
@@ -22,9 +21,8 @@ public:
     int timer2Interval = 0;
     int pwm1 = 0; // ProgressBar1
     int pwm2 = 0; // ProgressBar2
-    // The first message shown; the run ends there.
-    bool halted = false;
-    std::string message;
+    // The first fault reported; the run ends there.
+    std::optional<Fault> fault;
     // Traced runs only: Label1 was written by the last tick (it executed an instruction).
     bool ticked = false;
     std::string label8;
@@ -59,10 +57,9 @@ public:
     void setStepButtonEnabled(bool) override {}
     void printed(std::uint8_t value) override { printedValue = value; }
     void wroteMemory(std::uint8_t address) override { written[address] = true; }
-    void showMessage(const std::string& text) override {
-        if (!halted)
-            message = text;
-        halted = true;
+    void showFault(Fault f) override {
+        if (!fault)
+            fault = f;
     }
     Listing& listing() override { return listing_; }
     TextField& edit8() override { return edit8_; }

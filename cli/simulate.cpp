@@ -39,7 +39,7 @@ RunResult Simulate(Listing& listing, const RunOptions& options, const RunOutput&
     RunResult result;
     if (output.panel)
         output.panel(0, panelState(m, view));
-    while (view.timer1On && !view.halted) {
+    while (view.timer1On && !view.fault) {
         if (result.steps >= options.stepLimit)
             break;
         if (options.interrupt) {
@@ -73,9 +73,10 @@ RunResult Simulate(Listing& listing, const RunOptions& options, const RunOutput&
 
     if (result.signal != 0) {
         result.end = RunEnd::Interrupted;
-    } else if (view.halted) {
+    } else if (view.fault) {
         result.end = RunEnd::ProgramError;
-        result.message = view.message;
+        result.fault = view.fault;
+        result.message = faultRow(*view.fault).message;
     } else {
         result.end = view.timer1On ? RunEnd::StepLimit : RunEnd::End;
     }

@@ -36,8 +36,9 @@ enum class RunEnd { End, ProgramError, StepLimit, Interrupted };
 
 struct RunResult {
     RunEnd end = RunEnd::End;
-    std::string message; // of a program error
-    int signal = 0;      // that interrupted the run
+    std::optional<Fault> fault; // that ended the run as a program error
+    std::string message;        // its text, or what interrupted the run
+    int signal = 0;             // that interrupted the run
     std::uint64_t steps = 0;
     std::uint64_t timeMs = 0;
     Machine machine;

@@ -47,7 +47,7 @@ public:
     void setRunState(RunState) override {}
     void setStepArmed(bool) override {}
     void setStepButtonEnabled(bool) override {}
-    void showMessage(const std::string&) override {
+    void showFault(Fault) override {
         // The message box runs an event loop: no tick, delay or step may be pending behind it.
         VELTRIX_FUZZ_CHECK(!timerOn[1] && !timerOn[2] && !timerOn[3]);
         ++messages;

@@ -19,9 +19,9 @@ int checkedLabelNumber(std::int64_t number) {
     return static_cast<int>(number);
 }
 
-// A label or jump line names its label between the "L" and the closing last character.
-int labelNumberIn(const std::string& afterL) {
-    return checkedLabelNumber(StrToIntStrict(dropLastChar(afterL)));
+// The label of a label or jump line; a text that is no number is the conversion error.
+int labelNumberIn(const std::string& line) {
+    return checkedLabelNumber(StrToIntStrict(labelNumberText(line)));
 }
 
 } // namespace
@@ -102,17 +102,14 @@ void Editor::LabelKorrektur() {
         if (isInstructionLine(line))
             ++address;
         if (isLabelLine(line))
-            LabelTable[labelNumberIn(charsFrom(line, LabelMarkEnd + 1))] = address;
+            LabelTable[labelNumberIn(line)] = address;
     }
 
     for (int i = Listing::FirstProgramIndex; i <= last; ++i) {
         const std::string line = listing_.line(i);
         if (!isCorrectedJumpLine(line))
             continue;
-        // Without an "L" the whole line is read as the number, and fails.
-        const std::size_t l = line.find('L');
-        const std::string afterL = l == std::string::npos ? line : line.substr(l + 1);
-        const std::uint8_t target = LabelTable[labelNumberIn(afterL)];
+        const std::uint8_t target = LabelTable[labelNumberIn(line)];
         listing_.setLine(i, leftChars(line, OpcodeEnd) + hexByte(target) +
                                 charsFrom(line, WordEnd + 1));
     }

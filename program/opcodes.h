@@ -5,7 +5,8 @@
 // from VELTRIX_OPCODES, so an opcode cannot lack a row. The simulator's tick (tick.cpp)
 // executes each; the compiler refuses a tick that misses one (-Werror=switch).
 //
-// A new opcode: one row below, in the order of its button, and its case in tick.cpp.
+// A new opcode: one row below, in the order of its button, its case in tick.cpp, and its
+// button with its Tag in ui/form1.ui (docs/new-command.md has the whole recipe).
 
 #include <array>
 #include <cstddef>
@@ -144,6 +145,17 @@ constexpr bool opcodesAreDistinct() {
 }
 } // namespace detail
 static_assert(detail::opcodesAreDistinct(), "two rows of VELTRIX_OPCODES share a value");
+
+namespace detail {
+// A jump's operand is a label number from a label field; the label correction rewrites it.
+constexpr bool jumpsReadLabelFields() {
+    for (const OpcodeRow& row : OpcodeTable)
+        if (row.jump() && row.operand != OperandKind::Edit5 && row.operand != OperandKind::Edit6)
+            return false;
+    return true;
+}
+} // namespace detail
+static_assert(detail::jumpsReadLabelFields(), "a Jump row reads Edit5 or Edit6");
 
 constexpr bool isJumpOpcode(std::int32_t code) {
     const OpcodeRow* row = findOpcode(code);

@@ -10,6 +10,11 @@ std::string labelLine(const std::string& numberText) {
     return std::string(LineIndent) + "L" + numberText + ":";
 }
 
+std::string labelNumberText(const std::string& line) {
+    const std::size_t l = line.find('L');
+    return dropLastChar(l == std::string::npos ? line : line.substr(l + 1));
+}
+
 bool isInstructionLine(const std::string& line) {
     return leftChars(line, CodePrefixEnd) == "0x";
 }
@@ -20,6 +25,12 @@ bool sortsAboveBlanks(const std::string& line, std::size_t n) {
 
 bool isLabelLine(const std::string& line) {
     return leftChars(line, LabelMarkEnd) == std::string(LineIndent) + "L";
+}
+
+bool isRemarkLine(const std::string& line) {
+    const std::size_t text = line.find_first_not_of(' ');
+    return text != std::string::npos && line.compare(text, RemarkMark.size(), RemarkMark) == 0 &&
+           !carriesInstructionWord(line);
 }
 
 bool isCorrectedJumpLine(const std::string& line) {

@@ -26,8 +26,15 @@ constexpr std::size_t WordEnd = 6;
 // then the number and ":".
 constexpr std::size_t LabelMarkEnd = LineIndent.size() + 1;
 
+// A remark line such as "              Rem Name": LineIndent, this mark and the text.
+constexpr std::string_view RemarkMark = "Rem ";
+
 // "              L2:" for the label number text "2".
 std::string labelLine(const std::string& numberText);
+
+// The text that names the label of a label or jump line: from after its first "L" up to,
+// not including, its last character; for a line without an "L", all but its last character.
+std::string labelNumberText(const std::string& line);
 
 // An instruction line begins with "0x"; only these take an address.
 bool isInstructionLine(const std::string& line);
@@ -45,6 +52,9 @@ std::optional<std::int32_t> instructionWord(const std::string& line);
 
 // A label line begins with 14 blanks and "L".
 bool isLabelLine(const std::string& line);
+
+// A remark: blanks, then RemarkMark, and no instruction word that the loader would take.
+bool isRemarkLine(const std::string& line);
 
 // A jump line whose operand the label correction rewrites: any jump but a Gosub to the
 // fixed addresses 0xF0..0xFF, which keeps the operand it was composed with. Throws the

@@ -150,7 +150,7 @@ void Simulator::Button9Click() {
 
     if (runState == RunState::Stopped) {
         if (m.InstructionCount == 0) {
-            view_.showMessage(NoProgramMessage);
+            view_.showFault(Fault::NoInstructions);
             return;
         }
         runState = RunState::Running;
@@ -180,7 +180,7 @@ void Simulator::Stop() {
 void Simulator::Button10Click() {
     if (!stepArmed) {
         if (machine.InstructionCount == 0) {
-            view_.showMessage(NoProgramMessage);
+            view_.showFault(Fault::NoInstructions);
             return;
         }
         stepArmed = true;

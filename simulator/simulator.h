@@ -3,22 +3,16 @@
 // the simulator window (reset, start/stop, step, the port display, the instruction tick).
 // The window forwards its events here and shows what the SimulatorView calls tell it.
 
+#include "fault.h"
 #include "machine.h"
 #include "simulator_view.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace veltrix {
-
-inline constexpr const char* ProgramErrorMessage =
-    "Programmfehler: Es wurde eine Zeile außerhalb des aktuellen Programms aufgerufen";
-inline constexpr const char* DivisionByZeroMessage =
-    "Programmfehler: Division durch 0 (A = A / B mit B = 0)";
-inline constexpr const char* NoProgramMessage =
-    "Kein Programm geladen: das Programm enthält keine Befehle. "
-    "Befehle einfügen und \"simulate\" drücken.";
 
 // Timer1's interval: a running program executes one instruction per tick.
 inline constexpr int TickMs = 100;
@@ -83,16 +77,15 @@ public:
     void Stop();
 
 private:
-    enum class Fault { None, DivisionByZero };
-
-    Fault execute(std::uint8_t opcode, std::uint8_t n);
+    // The fault the instruction ran into, if any.
+    std::optional<Fault> execute(std::uint8_t opcode, std::uint8_t n);
     void markLine();
     void jumpTo(std::uint8_t address) { machine.ProgramCounter = address - 1; }
     void delay(int milliseconds);
     void setStopped();
     void disarmStep();
-    // Stops everything that could tick behind the modal message, then shows it.
-    void halt(const std::string& message);
+    // Stops everything that could tick behind the modal message, then reports the fault.
+    void halt(Fault fault);
 
     SimulatorView& view_;
 };

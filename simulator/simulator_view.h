@@ -2,6 +2,8 @@
 // What the simulator needs from its window. The window implements it with real controls;
 // tests use a fake that records the calls.
 
+#include "fault.h"
+
 #include <cstdint>
 #include <string>
 
@@ -72,8 +74,9 @@ public:
     virtual void printed(std::uint8_t /*value*/) {}
     virtual void wroteMemory(std::uint8_t /*address*/) {}
 
-    // A modal message; returns when the user has closed it.
-    virtual void showMessage(const std::string& text) = 0;
+    // The fault that stopped the program, shown as a modal message (its text in FaultTable);
+    // returns when the user has closed it.
+    virtual void showFault(Fault fault) = 0;
 
     // The main window's listing (the tick selects the line it runs) and output line Edit8.
     virtual Listing& listing() = 0;

@@ -40,22 +40,22 @@ void Simulator::delay(int milliseconds) {
     view_.startTimer(SimTimer::Timer2);
 }
 
-void Simulator::halt(const std::string& message) {
+void Simulator::halt(Fault fault) {
     // The message box runs its own event loop: a pending delay or an armed step would
     // start the tick again behind it.
     StopRunning();
-    view_.showMessage(message);
+    view_.showFault(fault);
     machine.ProgramCounter = 0;
 }
 
 void Simulator::Timer1Timer() {
     Machine& m = machine;
     if (m.InstructionCount == 0) {
-        halt(NoProgramMessage);
+        halt(Fault::NoInstructions);
         return;
     }
     if (m.ProgramCounter < 0 || m.ProgramCounter > m.LastAddress) {
-        halt(ProgramErrorMessage);
+        halt(Fault::LineOutsideProgram);
         return;
     }
 
@@ -65,17 +65,19 @@ void Simulator::Timer1Timer() {
         view_.setCaption(Caption::Label1, "Zeile: " + std::to_string(m.ProgramCounter));
     }
     const std::uint8_t opcode = m.OpcodeMemory[m.ProgramCounter];
-    const Fault fault = execute(opcode, m.OperandMemory[m.ProgramCounter]);
+    const std::optional<Fault> fault = execute(opcode, m.OperandMemory[m.ProgramCounter]);
     if (const OpcodeRow* row = findOpcode(opcode)) {
-        if (row->prints())
+        if (row->prints()) {
+            view_.edit8().setText(std::to_string(m.RegA));
             view_.printed(m.RegA);
+        }
         if (row->writesMemory())
             view_.wroteMemory(m.LastDataAddress);
     }
     if (shown)
         view_.setCaption(Caption::Label8, StatusLine(m));
-    if (fault == Fault::DivisionByZero) {
-        halt(DivisionByZeroMessage);
+    if (fault) {
+        halt(*fault);
         return;
     }
 
@@ -83,10 +85,10 @@ void Simulator::Timer1Timer() {
         view_.stopTimer(SimTimer::Timer1);
     ++m.ProgramCounter;
     if (m.ProgramCounter > m.LastAddress)
-        halt(ProgramErrorMessage);
+        halt(Fault::LineOutsideProgram);
 }
 
-Simulator::Fault Simulator::execute(std::uint8_t opcode, std::uint8_t n) {
+std::optional<Fault> Simulator::execute(std::uint8_t opcode, std::uint8_t n) {
     Machine& m = machine;
     auto u8 = [](int v) { return static_cast<std::uint8_t>(v); };
 
@@ -264,9 +266,6 @@ Simulator::Fault Simulator::execute(std::uint8_t opcode, std::uint8_t n) {
     case Opcode::Input:
         m.RegA = m.InputValue;
         break;
-    case Opcode::Print:
-        view_.edit8().setText(std::to_string(m.RegA));
-        break;
     case Opcode::Pwm1FromA:
         view_.setBarPosition(1, m.RegA);
         break;
@@ -290,11 +289,12 @@ Simulator::Fault Simulator::execute(std::uint8_t opcode, std::uint8_t n) {
         }
         break;
     case Opcode::DelayUs: // too short to pause the simulator
+    case Opcode::Print:   // its row's effect, after the instruction
     case Opcode::Nop:
         break;
     }
     // An opcode without a command takes one tick and has no effect.
-    return Fault::None;
+    return std::nullopt;
 }
 
 } // namespace veltrix

@@ -20,6 +20,10 @@
 #include <array>
 #include <stdexcept>
 
+// The build counts the buttons with a Tag in form1.ui: one for each command.
+static_assert(VELTRIX_LAYOUT_COMMAND_BUTTONS == veltrix::CommandCount,
+              "form1.ui has a command button (a button with a Tag) for each row of CommandTable");
+
 // The listing is the list box's items; its current row is the selection.
 class TForm1::ListBoxListing : public veltrix::Listing {
 public:
@@ -136,10 +140,11 @@ TForm1::TForm1(std::unique_ptr<SerialLink::SerialPort> ownPort, SerialLink::Seri
     };
     setUpDevice();
 
-    for (int number = 1; number <= veltrix::CommandCount; ++number) {
-        auto* button = findChild<QPushButton*>(QStringLiteral("Button%1").arg(number));
-        connect(button, &QPushButton::clicked, this,
-                [this, button] { guarded([&] { Button1Click(button); }); });
+    // The command buttons are the layout's buttons with a Tag, the row of their command.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (button->property("Tag").isValid())
+            connect(button, &QPushButton::clicked, this,
+                    [this, button] { guarded([&] { Button1Click(button); }); });
     }
     const std::pair<QPushButton*, void (TForm1::*)()> buttons[] = {
         {ui->Button59, &TForm1::Button59Click}, {ui->Button60, &TForm1::Button60Click},

@@ -216,8 +216,9 @@ void TForm2::setStepButtonEnabled(bool enabled) {
     ui->Button10->setEnabled(enabled);
 }
 
-void TForm2::showMessage(const std::string& text) {
-    Dialogs::showMessage(this, QString::fromStdString(text));
+void TForm2::showFault(veltrix::Fault fault) {
+    const std::string_view text = veltrix::faultRow(fault).message;
+    Dialogs::showMessage(this, QString::fromUtf8(text.data(), qsizetype(text.size())));
 }
 
 veltrix::Listing& TForm2::listing() {

@@ -75,7 +75,7 @@ private:
     void setRunState(veltrix::RunState state) override;
     void setStepArmed(bool armed) override;
     void setStepButtonEnabled(bool enabled) override;
-    void showMessage(const std::string& text) override;
+    void showFault(veltrix::Fault fault) override;
     veltrix::Listing& listing() override;
     veltrix::TextField& edit8() override;
 

@@ -39,7 +39,8 @@ struct RunCase {
 
 inline const std::vector<RunCase>& RunCases() {
     static const std::vector<RunCase> cases = [] {
-        const std::string programError = veltrix::ProgramErrorMessage;
+        const std::string programError(
+            veltrix::faultRow(veltrix::Fault::LineOutsideProgram).message);
         std::vector<RunCase> c{
             {"A = 5 and End",
              {"0x0105  A = 5", "0x4900  End"},
@@ -84,14 +85,14 @@ inline const std::vector<RunCase>& RunCases() {
              "",
              status(7, 0, 0, 0),
              1,
-             veltrix::DivisionByZeroMessage},
+             std::string(veltrix::faultRow(veltrix::Fault::DivisionByZero).message)},
             {"no instructions",
              {"              Rem nothing"},
              {},
              "",
              status(0, 0, 0, 0),
              1,
-             veltrix::NoProgramMessage},
+             std::string(veltrix::faultRow(veltrix::Fault::NoInstructions).message)},
             {"Gosub, data memory and Return",
              {"0x0109  A = 9", "0x2100  Gosub L1:", "0x4200  Print A", "0x4900  End",
               "              L1:", "0x3B00  [B+] = A", "0x2800  A = A + 1", "0x4800  Return"},

@@ -122,13 +122,31 @@ private slots:
         QCOMPARE(o["memory"].toArray(), (QJsonArray{QJsonObject{{"address", 7}, {"value", 42}}}));
         QCOMPARE(o["printed"].toArray(), (QJsonArray{42}));
         QVERIFY(!o.contains("message"));
+    }
 
-        const Outcome failed = cli({"run", file("err.vtrx", {"0x4A00  Nop"}), "--json"});
+    // Each fault by its stable key, beside the window's text; scripts rely on the keys.
+    void jsonNamesTheFault_data() {
+        QTest::addColumn<Lines>("program");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("fault");
+        QTest::newRow("past the end") << Lines{"0x4A00  Nop"} << "line outside the program"
+                                      << int(veltrix::Fault::LineOutsideProgram);
+        QTest::newRow("division") << Lines{"0x2D00  A = A / B"} << "division by zero"
+                                  << int(veltrix::Fault::DivisionByZero);
+        QTest::newRow("nothing to run") << Lines{"              Rem nothing"} << "no instructions"
+                                        << int(veltrix::Fault::NoInstructions);
+    }
+    void jsonNamesTheFault() {
+        QFETCH(Lines, program);
+        QFETCH(QString, key);
+        QFETCH(int, fault);
+        const Outcome failed = cli({"run", file("err.vtrx", program), "--json"});
         QCOMPARE(failed.code, 1);
         const QJsonObject f = jsonOf(failed.out);
         QCOMPARE(f["end"].toString(), "program error");
-        QCOMPARE(f["error"].toString(), "line outside the program");
-        QCOMPARE(f["message"].toString(), QString::fromUtf8(veltrix::ProgramErrorMessage));
+        QCOMPARE(f["error"].toString(), key);
+        const std::string_view message = veltrix::faultRow(veltrix::Fault(fault)).message;
+        QCOMPARE(f["message"].toString(), QString::fromUtf8(message.data(), message.size()));
     }
 
     // The trace and the printed values both stream; the object stays whole.

@@ -188,7 +188,7 @@ private slots:
                                                       << "0x23FF··If·A>B·Goto·L255:";
         QTest::newRow("no operand ignores fields") << 24 << 1 << "0xZZ"
                                                    << "0x2800··A·=·A·+·1";
-        QTest::newRow("remark text") << 57 << 7 << "blink 0x"
+        QTest::newRow("remark text") << RemarkCommandTag << 7 << "blink 0x"
                                      << "··············Rem·blink·0x";
     }
     void operandText() {

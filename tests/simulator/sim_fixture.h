@@ -117,8 +117,9 @@ public:
     void wroteMemory(std::uint8_t address) override {
         s.reports.push_back("wrote " + std::to_string(address));
     }
-    void showMessage(const std::string& text) override {
-        s.messages.push_back(text);
+    // Recorded as the window shows it.
+    void showFault(Fault fault) override {
+        s.messages.emplace_back(faultRow(fault).message);
         if (whileMessageOpen)
             whileMessageOpen();
     }

@@ -183,7 +183,7 @@ private slots:
         rig.start();
         rig.run(20);
         QCOMPARE(rig.view.s.messages.size(), std::size_t(1));
-        QCOMPARE(rig.view.s.messages[0], std::string(ProgramErrorMessage));
+        QCOMPARE(rig.view.s.messages[0], std::string(faultRow(Fault::LineOutsideProgram).message));
         QCOMPARE(rig.m.ProgramCounter, 0);
     }
 
@@ -234,7 +234,8 @@ private slots:
                       "0x4900  End"});
         rig.start();
         rig.run(10);
-        QCOMPARE(rig.view.s.messages, std::vector<std::string>{DivisionByZeroMessage});
+        QCOMPARE(rig.view.s.messages,
+                 std::vector<std::string>{std::string(faultRow(Fault::DivisionByZero).message)});
         QCOMPARE(int(rig.m.RegA), 9);
         QCOMPARE(rig.view.s.label8, std::string("A = 9   B = 0  C = 0  D = 0  [B+(0)] = 0"));
         QCOMPARE(rig.view.listingLines.selectedIndex(), 3); // the faulting line stays marked
@@ -308,7 +309,8 @@ private slots:
         rig.start();
         rig.run(10);
         QCOMPARE(int(rig.m.RegB), 0);
-        QCOMPARE(rig.view.s.messages, std::vector<std::string>{ProgramErrorMessage});
+        QCOMPARE(rig.view.s.messages, std::vector<std::string>{std::string(
+                                          faultRow(Fault::LineOutsideProgram).message)});
     }
 
     // Without instructions the memory holds a stale program: refuse instead of running it.
@@ -340,7 +342,7 @@ private slots:
         QVERIFY(!rig.view.s.timerOn[1]);
         QCOMPARE(int(rig.m.RegA), 0);
         QVERIFY(!rig.view.s.messages.empty());
-        QCOMPARE(rig.view.s.messages.back(), std::string(NoProgramMessage));
+        QCOMPARE(rig.view.s.messages.back(), std::string(faultRow(Fault::NoInstructions).message));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "form1.h"
 #include "form2.h"
 #include "listing_items.h"
+#include "program/command_table.h"
 #include "program/program_line.h"
 #include "screen_fit.h"
 #include "ui_form1.h"
@@ -13,6 +14,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace veltrix;
@@ -243,6 +245,33 @@ private slots:
         QCOMPARE(fittedPosition(frame, available), position);
     }
 
+    // The buttons with a Tag are the command buttons: one for each row of the command table.
+    void tagsAreTheCommandRows() {
+        QList<int> tags;
+        for (const QPushButton* button : bare->findChildren<QPushButton*>())
+            if (button->property("Tag").isValid())
+                tags << button->property("Tag").toInt();
+        std::sort(tags.begin(), tags.end());
+        QList<int> rows;
+        for (int tag = 0; tag < CommandCount; ++tag)
+            rows << tag;
+        QCOMPARE(tags, rows);
+    }
+
+    // The file buttons have no Tag: a click does their own work and composes no command.
+    void fileButtonsComposeNothing() {
+        Dialogs::hooks().openFile = [](QWidget*, const QString&) { return QString(); };
+        Dialogs::hooks().saveFile = [](QWidget*, const QString&) { return QString(); };
+        Dialogs::hooks().question = [](QWidget*, const QString&, QMessageBox::StandardButtons,
+                                       QMessageBox::StandardButton) { return QMessageBox::Cancel; };
+        TForm1 window;
+        for (QPushButton* button : {window.ui->Button59, window.ui->Button60, window.ui->Button61})
+            QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(items(window.ui->ListBox1),
+                 (QStringList{QString(StartMarker.data()), QString(EndMarker.data())}));
+        QVERIFY(messages.isEmpty());
+    }
+
     // Every button against the logic with the same field texts: a wrong Tag or a button
     // reading the wrong field gives another line.
     void everyButtonComposesItsCommand() {
@@ -257,20 +286,24 @@ private slots:
         Editor reference(expected);
         reference.setUp();
         MemoryFields fields;
-        for (int number = 1; number <= 58; ++number) {
+        QMap<int, QPushButton*> byTag;
+        for (QPushButton* button : window.findChildren<QPushButton*>())
+            if (button->property("Tag").isValid())
+                byTag.insert(button->property("Tag").toInt(), button);
+        QCOMPARE(byTag.size(), CommandCount);
+        for (auto command = byTag.cbegin(); command != byTag.cend(); ++command) {
             for (int i = 0; i < 7; ++i) {
                 edits[i]->setText(fieldTexts[i]);
                 fields.edits[i].setText(fieldTexts[i].toStdString());
             }
-            QTest::mouseClick(window.findChild<QPushButton*>(QString("Button%1").arg(number)),
-                              Qt::LeftButton);
-            reference.Button1Click(number - 1, fields);
+            QTest::mouseClick(command.value(), Qt::LeftButton);
+            reference.Button1Click(command.key(), fields);
         }
         QStringList expectedItems;
         for (const std::string& line : expected.lines())
             expectedItems << QString::fromStdString(line);
         QCOMPARE(items(window.ui->ListBox1), expectedItems);
-        QCOMPARE(window.ui->ListBox1->count(), 58 + 2);
+        QCOMPARE(window.ui->ListBox1->count(), CommandCount + 2);
         QVERIFY(messages.isEmpty());
     }
 
