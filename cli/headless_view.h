@@ -7,6 +7,7 @@
 #include "program/text_field.h"
 #include "simulator/simulator_view.h"
 
+#include <array>
 #include <optional>
 #include <string>
 
