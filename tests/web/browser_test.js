@@ -100,6 +100,20 @@ async function composeBlink(v) {
 
 
 
+// Whether the page asks before it is left (its beforeunload handler cancels the event).
+function leaveIsAsked(v) {
+    return v.page.evaluate(
+        "(() => { const e = new Event('beforeunload', { cancelable: true }); dispatchEvent(e); return e.defaultPrevented; })()");
+}
+
+// The browser's own question when the page is left is answered "leave".
+function leaveWhenAsked(v) {
+    v.page.browser.on((m) => {
+        if (m.sessionId === v.page.sessionId && m.method === 'Page.javascriptDialogOpening')
+            v.page.send('Page.handleJavaScriptDialog', { accept: true }).catch(() => {});
+    });
+}
+
 const tests = {
     async 'compose the first lesson, simulate it and see the pin blink'(browser) {
         const v = await VeltrixPage.open(browser, siteUrl);
@@ -117,8 +131,14 @@ const tests = {
         await shot(v, 'simulator');
     },
 
-    async 'the program error shows in its message box, and the page goes on'(browser) {
+    async 'the conversion error and the program error show in message boxes, and the page goes on'(browser) {
         const v = await VeltrixPage.open(browser, siteUrl);
+        await v.fill('Edit1', '0xZZ');
+        await v.click('Button1');
+        const conversion = await v.modal('the conversion error');
+        check(conversion.text === '"$ZZ" is an invalid integer', 'message: ' + conversion.text);
+        await v.click(conversion.buttons.OK);
+        await v.until(async () => !(await v.view()).modal, 'the message box to close');
         await v.fill('Edit1', '5');
         await v.click('Button1');
         await v.until(async () => (await v.listing()).includes('0x0105  A = 5'), 'the line A = 5');
@@ -133,6 +153,44 @@ const tests = {
         await v.until(async () => !(await v.view()).modal, 'the message box to close');
         await v.click('Button25'); // A = A + 1
         await v.until(async () => (await v.listing()).includes('0x2800  A = A + 1'), 'the page to go on');
+    },
+
+    async 'a changed program is asked about by New and by a closing tab'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        check(!(await leaveIsAsked(v)), 'an unchanged program asks before the tab closes');
+        await v.click('Button25'); // A = A + 1
+        await v.until(async () => (await v.listing()).length === 3, 'the line A = A + 1');
+        check(await leaveIsAsked(v), 'a changed program does not ask before the tab closes');
+        for (const [answer, lines] of [['Cancel', 3], ['Discard', 2]]) {
+            await v.click('Button61'); // New
+            const question = await v.modal('the question of New');
+            check(question.text.includes('has been changed') && question.buttons.Save,
+                'the question: ' + JSON.stringify(question));
+            await v.click(question.buttons[answer]);
+            await v.until(async () => !(await v.view()).modal, 'the question to close');
+            await v.until(async () => (await v.listing()).length === lines, `${answer}: ${lines} lines`);
+        }
+        check(!(await leaveIsAsked(v)), 'the discarded program still asks before the tab closes');
+    },
+
+    async 'an unsaved program is offered again at the next visit'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        await v.fill('Edit1', '5');
+        await v.click('Button1');
+        await v.until(async () => (await v.listing()).includes('0x0105  A = 5'), 'the line A = 5');
+        await v.until(() => v.page.evaluate(
+            "Object.keys(localStorage).some((k) => k.startsWith('veltrix/recovery/'))"),
+        'the unsaved program in the browser\'s storage');
+        // The tab goes (its question answered "leave"), and the page is visited again.
+        leaveWhenAsked(v);
+        await v.page.send('Page.reload');
+        await sleep(500);
+        await v.ready();
+        const offer = await v.modal('the offer of the unsaved program');
+        check(offer.text.includes('had not been saved'), 'the offer: ' + offer.text);
+        await v.click(offer.buttons.Yes);
+        await v.until(async () => (await v.listing()).includes('0x0105  A = 5'), 'the restored program');
+        check(await leaveIsAsked(v), 'the restored program is not saved yet, and asks');
     },
 
     async 'Save downloads the file and Open reads it back, byte for byte'(browser) {
@@ -156,6 +214,18 @@ const tests = {
         const want = ['  blink.vtrx', StartMarker, ...blinkLines.map(utf8), EndMarker];
         await v.until(async () => JSON.stringify(await v.listing()) === JSON.stringify(want),
             'the opened program: ' + JSON.stringify(want));
+
+        // A file of 1 GB is refused before the browser reads it, as the desktop refuses it.
+        const huge = path.join(downloads, 'huge.vtrx');
+        fs.closeSync(fs.openSync(huge, 'w'));
+        fs.truncateSync(huge, 1 << 30);
+        await openFile(v, huge);
+        const refusal = await v.modal('the refusal of the 1 GB file');
+        check(refusal.text.includes('huge.vtrx" is larger than 1 MB'), 'message: ' + refusal.text);
+        await v.click(refusal.buttons.OK);
+        await v.until(async () => !(await v.view()).modal, 'the message box to close');
+        check(JSON.stringify(await v.listing()) === JSON.stringify(want), 'the listing changed');
+        fs.unlinkSync(huge);
     },
 
     async 'Run and EEPROM put the table\'s bytes on the wire, with their waits'(browser) {
