@@ -193,7 +193,7 @@ const tests = {
         check(await leaveIsAsked(v), 'the restored program is not saved yet, and asks');
     },
 
-    async 'Save downloads the file and Open reads it back, byte for byte'(browser) {
+    async 'Save downloads the file, Open reads it back byte for byte, and other files as the desktop does'(browser) {
         const v = await VeltrixPage.open(browser, siteUrl);
         const downloads = fs.mkdtempSync(path.join(artifacts, 'downloads-'));
         await browser.send('Browser.setDownloadBehavior',
@@ -215,6 +215,14 @@ const tests = {
         await v.until(async () => JSON.stringify(await v.listing()) === JSON.stringify(want),
             'the opened program: ' + JSON.stringify(want));
 
+        // A file in another encoding (Latin-1) reads as on the desktop.
+        const latin1 = path.join(downloads, 'latin1.vtrx');
+        fs.writeFileSync(latin1, Buffer.from('0x0105  A = 5\r\n              Rem Gr\xfc\xdfe\r\n', 'latin1'));
+        await openFile(v, latin1);
+        const opened = ['  latin1.vtrx', StartMarker, '0x0105  A = 5', '              Rem Gr\u00fc\u00dfe', EndMarker];
+        await v.until(async () => JSON.stringify(await v.listing()) === JSON.stringify(opened),
+            'the Latin-1 file: ' + JSON.stringify(opened));
+
         // A file of 1 GB is refused before the browser reads it, as the desktop refuses it.
         const huge = path.join(downloads, 'huge.vtrx');
         fs.closeSync(fs.openSync(huge, 'w'));
@@ -224,7 +232,7 @@ const tests = {
         check(refusal.text.includes('huge.vtrx" is larger than 1 MB'), 'message: ' + refusal.text);
         await v.click(refusal.buttons.OK);
         await v.until(async () => !(await v.view()).modal, 'the message box to close');
-        check(JSON.stringify(await v.listing()) === JSON.stringify(want), 'the listing changed');
+        check(JSON.stringify(await v.listing()) === JSON.stringify(opened), 'the listing changed');
         fs.unlinkSync(huge);
     },
 
@@ -272,18 +280,15 @@ const tests = {
         await v.until(async () => (await v.view()).edit8.includes('ready'), 'the reply in Edit8');
     },
 
-    async 'a port that vanishes mid-transfer leaves the page working'(browser) {
+    async 'a port that vanishes mid-transfer gives "COM error" at once and leaves the page working'(browser) {
         const v = await VeltrixPage.open(browser, siteUrl);
         await grantPort(v);
         await openLines(v, new Array(12).fill(table.twelveWord), artifacts, 'twelve.vtrx');
         await v.board('(b.vanishAfter = 10, 0)');
         await v.click('Button62');
         await v.until(async () => (await v.board('b.port.vanished')), 'the port to vanish');
-        await v.until(async () => (await v.view()).edit8 === '', 'the end of the transfer and its flush');
-        await v.click('Button62');
-        await v.until(async () => (await v.view()).edit8 === 'COM error', '"COM error" after the port went');
-        check((await v.view()).edit8Tip.includes('could not open'), 'the reason: ' + (await v.view()).edit8Tip);
-        await v.until(async () => (await v.view()).edit8 === '', 'the flush after the failed Run');
+        await v.until(async () => (await v.view()).edit8 === 'COM error', '"COM error" within the transfer');
+        check((await v.view()).edit8Tip.includes('unplugged'), 'the reason: ' + (await v.view()).edit8Tip);
         await v.fill('Edit1', '3');
         await v.click('Button1');
         await v.until(async () => (await v.listing()).includes('0x0103  A = 3'), 'the page to go on');

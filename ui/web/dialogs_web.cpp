@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -29,12 +30,26 @@ bool canWait() {
 // A frame's time: the page answers the click that closes a dialog within it.
 constexpr unsigned PollMs = 16;
 
+// The page's windows take the keys only while they are active: the dialog while it is
+// shown, and the window that was active before once it is closed (the page's platform does
+// not hand the activation back by itself).
+void showInFront(QDialog& dialog) {
+    const QPointer<QWidget> before = QApplication::activeWindow();
+    QObject::connect(&dialog, &QDialog::finished, &dialog, [before] {
+        if (before)
+            before->activateWindow();
+    });
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+}
+
 void messageInThePage(QWidget* parent, const QString& text) {
     auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Veltrix"), text,
                                 QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::ApplicationModal);
-    box->show();
+    showInFront(*box);
     const QPointer<QMessageBox> shown(box);
     if (!canWait())
         return; // shown all the same; it goes when it is closed
@@ -56,8 +71,7 @@ QMessageBox::StandardButton questionInThePage(QWidget* parent, const QString& te
 int waitForDialog(QDialog& dialog) {
     if (!canWait())
         return -1;
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.show();
+    showInFront(dialog);
     while (dialog.isVisible())
         emscripten_sleep(PollMs);
     return dialog.result();

@@ -81,7 +81,8 @@ protected:
 // Open: the browser's file picker answers later, so Open itself gets "cancelled" and the
 // file, once read, opens as a file given from outside does: written to the page's memory and
 // read by the program's own reader, so that a file that is no program is refused as on the
-// desktop. A file too large for a program is refused before the browser reads it.
+// desktop. A file too large for a program is refused before the browser reads it. Both
+// go through the event loop: a message box cannot wait inside the browser's callback.
 QString openThroughBrowser(QWidget*, const QString&) {
     auto bytes = std::make_shared<QByteArray>();
     auto name = std::make_shared<QString>();
@@ -90,9 +91,11 @@ QString openThroughBrowser(QWidget*, const QString&) {
         [bytes, name](uint64_t size, const std::string& fileName) -> char* {
             *name = QFileInfo(QString::fromStdString(fileName)).fileName();
             if (size > veltrix::MaxProgramFileBytes) {
-                guarded([&] {
-                    throw veltrix::FileError(
-                        veltrix::tooLargeMessage("The file \"" + fileName + "\""));
+                QTimer::singleShot(0, [fileName] {
+                    guarded([&] {
+                        throw veltrix::FileError(
+                            veltrix::tooLargeMessage("The file \"" + fileName + "\""));
+                    });
                 });
                 return nullptr;
             }
@@ -108,14 +111,13 @@ QString openThroughBrowser(QWidget*, const QString&) {
             if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size())
                 return;
             file.close();
-            guarded([&] { mainWindow->openProgramPath(path); });
+            QTimer::singleShot(0, [path] { guarded([&] { mainWindow->openProgramPath(path); }); });
         });
     return {};
 }
 
-// Save: the name is asked for (the browser downloads under it), the program is written to
-// the page's memory by Save as usual, and once Save is done the file is downloaded. A Save
-// that failed leaves no file, and nothing is downloaded.
+// Save: the name is asked for (the browser downloads under it), and the program, written to
+// the page's memory by the program's own writer, is downloaded under it.
 QString saveThroughBrowser(QWidget* parent, const QString& presetFileName) {
     const QString proposed = presetFileName.startsWith(QLatin1Char('*'))
                                  ? QStringLiteral("program.vtrx")
@@ -131,12 +133,12 @@ QString saveThroughBrowser(QWidget* parent, const QString& presetFileName) {
         return {};
     QDir().mkpath(QStringLiteral("/downloads"));
     const QString path = QStringLiteral("/downloads/") + name;
-    QFile::remove(path);
-    QTimer::singleShot(0, [path, name] {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            QFileDialog::saveFileContent(file.readAll(), name);
-    });
+    // The download starts here, from the file that the program's own writer makes; Save
+    // then writes the same file again. A write that fails throws, and nothing is downloaded.
+    veltrix::SaveProgram(mainWindow->listing(), path.toStdString());
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        QFileDialog::saveFileContent(file.readAll(), name);
     return path;
 }
 
