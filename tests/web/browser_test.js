@@ -137,22 +137,20 @@ const tests = {
         await v.click('Button1');
         const conversion = await v.modal('the conversion error');
         check(conversion.text === '"$ZZ" is an invalid integer', 'message: ' + conversion.text);
-        await v.click(conversion.buttons.OK);
-        await v.until(async () => !(await v.view()).modal, 'the message box to close');
+        await v.answer(conversion, 'OK');
         await v.fill('Edit1', '5');
         await v.click('Button1');
         await v.until(async () => (await v.listing()).includes('0x0105  A = 5'), 'the line A = 5');
         // A program without "End" runs past its last line: the simulated program's error.
         await v.click('Button66');
         await v.until(async () => (await v.view()).simulator, 'the simulator window');
+        await sleep(250); // the window that has just opened takes the clicks a frame later
         await v.click('Form2.Button9');
         const error = await v.modal('the program error');
         check(error.text.startsWith('Programmfehler'), 'message: ' + error.text);
         await shot(v, 'program-error');
-        await v.click(error.buttons.OK);
-        await v.until(async () => !(await v.view()).modal, 'the message box to close');
-        await v.click('Button25'); // A = A + 1
-        await v.until(async () => (await v.listing()).includes('0x2800  A = A + 1'), 'the page to go on');
+        await v.answer(error, 'OK');
+        check((await v.view()).simulator, 'the simulator window went with the box');
     },
 
     async 'a changed program is asked about by New and by a closing tab'(browser) {
@@ -166,8 +164,7 @@ const tests = {
             const question = await v.modal('the question of New');
             check(question.text.includes('has been changed') && question.buttons.Save,
                 'the question: ' + JSON.stringify(question));
-            await v.click(question.buttons[answer]);
-            await v.until(async () => !(await v.view()).modal, 'the question to close');
+            await v.answer(question, answer);
             await v.until(async () => (await v.listing()).length === lines, `${answer}: ${lines} lines`);
         }
         check(!(await leaveIsAsked(v)), 'the discarded program still asks before the tab closes');
@@ -188,7 +185,7 @@ const tests = {
         await v.ready();
         const offer = await v.modal('the offer of the unsaved program');
         check(offer.text.includes('had not been saved'), 'the offer: ' + offer.text);
-        await v.click(offer.buttons.Yes);
+        await v.answer(offer, 'Yes');
         await v.until(async () => (await v.listing()).includes('0x0105  A = 5'), 'the restored program');
         check(await leaveIsAsked(v), 'the restored program is not saved yet, and asks');
     },
@@ -203,7 +200,7 @@ const tests = {
         const modal = await v.modal('the name of the file');
         await v.key('a', 'KeyA', 65, '', 2);
         await v.type('blink.vtrx');
-        await v.click(modal.buttons.OK);
+        await v.answer(modal, 'OK');
         const saved = path.join(downloads, 'blink.vtrx');
         await v.until(async () => fs.existsSync(saved) && fs.statSync(saved).size > 0, 'the download');
         check(fs.readFileSync(saved, 'latin1') === blinkFile, 'the saved file differs from examples/blink.vtrx');
@@ -230,8 +227,7 @@ const tests = {
         await openFile(v, huge);
         const refusal = await v.modal('the refusal of the 1 GB file');
         check(refusal.text.includes('huge.vtrx" is larger than 1 MB'), 'message: ' + refusal.text);
-        await v.click(refusal.buttons.OK);
-        await v.until(async () => !(await v.view()).modal, 'the message box to close');
+        await v.answer(refusal, 'OK');
         check(JSON.stringify(await v.listing()) === JSON.stringify(opened), 'the listing changed');
         fs.unlinkSync(huge);
     },

@@ -49,12 +49,10 @@ void messageInThePage(QWidget* parent, const QString& text) {
     auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Veltrix"), text,
                                 QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // Not waited for: a message needs no answer, and it is mostly shown from where an error
+    // was caught; a suspension there left the next error's box unshown. The handler goes
+    // on at once, and what follows a message is the end of the handler or a reset.
     showInFront(*box);
-    const QPointer<QMessageBox> shown(box);
-    if (!canWait())
-        return; // shown all the same; it goes when it is closed
-    while (shown && shown->isVisible())
-        emscripten_sleep(PollMs);
 }
 
 QMessageBox::StandardButton questionInThePage(QWidget* parent, const QString& text,

@@ -116,8 +116,8 @@ QString openThroughBrowser(QWidget*, const QString&) {
     return {};
 }
 
-// Save: the name is asked for (the browser downloads under it), and the program, written to
-// the page's memory by the program's own writer, is downloaded under it.
+// Save: the name is asked for, and the browser downloads the program's file text under it;
+// Save writes the same text to the page's memory as usual.
 QString saveThroughBrowser(QWidget* parent, const QString& presetFileName) {
     const QString proposed = presetFileName.startsWith(QLatin1Char('*'))
                                  ? QStringLiteral("program.vtrx")
@@ -133,12 +133,10 @@ QString saveThroughBrowser(QWidget* parent, const QString& presetFileName) {
         return {};
     QDir().mkpath(QStringLiteral("/downloads"));
     const QString path = QStringLiteral("/downloads/") + name;
-    // The download starts here, from the file that the program's own writer makes; Save
-    // then writes the same file again. A write that fails throws, and nothing is downloaded.
-    veltrix::SaveProgram(mainWindow->listing(), path.toStdString());
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        QFileDialog::saveFileContent(file.readAll(), name);
+    // The download holds the text that Save then writes to the page's memory.
+    const std::string text =
+        veltrix::programFileText(veltrix::programLinesToSave(mainWindow->listing()));
+    QFileDialog::saveFileContent(QByteArray::fromStdString(text), name);
     return path;
 }
 
