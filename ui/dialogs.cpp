@@ -51,15 +51,8 @@ QString realSaveDialog(QWidget* parent, const QString& presetFileName) {
 QMessageBox::StandardButton realQuestion(QWidget* parent, const QString& text,
                                          QMessageBox::StandardButtons buttons,
                                          QMessageBox::StandardButton defaultButton) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Veltrix"), text, buttons, parent);
-    box.setDefaultButton(defaultButton);
-    // Escape and closing the box are no answer: without a Cancel of its own the box gets a
-    // hidden one, or Qt would take them for No.
-    if (!buttons.testFlag(QMessageBox::Cancel))
-        box.addButton(QMessageBox::Cancel)->hide();
-    box.setEscapeButton(QMessageBox::Cancel);
-    const auto chosen = QMessageBox::StandardButton(box.exec());
-    return (buttons | QMessageBox::Cancel).testFlag(chosen) ? chosen : QMessageBox::Cancel;
+    const std::unique_ptr<QMessageBox> box = questionBox(parent, text, buttons, defaultButton);
+    return questionAnswer(buttons, box->exec());
 }
 
 Hooks realHooks() {
@@ -71,6 +64,25 @@ Hooks realHooks() {
 }
 
 } // namespace
+
+std::unique_ptr<QMessageBox> questionBox(QWidget* parent, const QString& text,
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton defaultButton) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("Veltrix"), text,
+                                             buttons, parent);
+    box->setDefaultButton(defaultButton);
+    // Escape and closing the box are no answer: without a Cancel of its own the box gets a
+    // hidden one, or Qt would take them for No.
+    if (!buttons.testFlag(QMessageBox::Cancel))
+        box->addButton(QMessageBox::Cancel)->hide();
+    box->setEscapeButton(QMessageBox::Cancel);
+    return box;
+}
+
+QMessageBox::StandardButton questionAnswer(QMessageBox::StandardButtons buttons, int result) {
+    const auto chosen = QMessageBox::StandardButton(result);
+    return (buttons | QMessageBox::Cancel).testFlag(chosen) ? chosen : QMessageBox::Cancel;
+}
 
 Hooks& hooks() {
     static Hooks current = realHooks();

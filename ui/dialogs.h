@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -35,6 +36,13 @@ QString getSaveFileName(QWidget* parent, const QString& presetFileName);
 QMessageBox::StandardButton question(QWidget* parent, const QString& text,
                                      QMessageBox::StandardButtons buttons,
                                      QMessageBox::StandardButton defaultButton);
+// The real question's box, not shown yet, and the answer that the box's result gives: for a
+// platform whose dialogs are shown in another way than by exec().
+std::unique_ptr<QMessageBox> questionBox(QWidget* parent, const QString& text,
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton defaultButton);
+QMessageBox::StandardButton questionAnswer(QMessageBox::StandardButtons buttons, int result);
+
 // Save, Discard or Cancel, Save the default.
 QMessageBox::StandardButton askToSave(QWidget* parent, const QString& text);
 

@@ -172,8 +172,10 @@ Module['veltrixSerial'] = (function () {
     };
 
     S.write = (bytes) => {
-        if (!S.writer || S.broken)
+        if (!S.writer || S.broken) {
+            S.lastReason = S.broken || 'the port is closed';
             return 0;
+        }
         S.writer.write(bytes).catch((e) => {
             S.broken = String((e && e.message) || e);
         });

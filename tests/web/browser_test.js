@@ -100,6 +100,20 @@ async function composeBlink(v) {
 
 
 
+// Whether the page asks before it is left (its beforeunload handler cancels the event).
+function leaveIsAsked(v) {
+    return v.page.evaluate(
+        "(() => { const e = new Event('beforeunload', { cancelable: true }); dispatchEvent(e); return e.defaultPrevented; })()");
+}
+
+// The browser's own question when the page is left is answered "leave".
+function leaveWhenAsked(v) {
+    v.page.browser.on((m) => {
+        if (m.sessionId === v.page.sessionId && m.method === 'Page.javascriptDialogOpening')
+            v.page.send('Page.handleJavaScriptDialog', { accept: true }).catch(() => {});
+    });
+}
+
 const tests = {
     async 'compose the first lesson, simulate it and see the pin blink'(browser) {
         const v = await VeltrixPage.open(browser, siteUrl);
@@ -117,25 +131,66 @@ const tests = {
         await shot(v, 'simulator');
     },
 
-    async 'the program error shows in its message box, and the page goes on'(browser) {
+    async 'the conversion error and the program error show in message boxes, and the page goes on'(browser) {
         const v = await VeltrixPage.open(browser, siteUrl);
+        await v.fill('Edit1', '0xZZ');
+        await v.click('Button1');
+        const conversion = await v.modal('the conversion error');
+        check(conversion.text === '"$ZZ" is an invalid integer', 'message: ' + conversion.text);
+        await v.answer(conversion, 'OK');
         await v.fill('Edit1', '5');
         await v.click('Button1');
         await v.until(async () => (await v.listing()).includes('0x0105  A = 5'), 'the line A = 5');
         // A program without "End" runs past its last line: the simulated program's error.
         await v.click('Button66');
         await v.until(async () => (await v.view()).simulator, 'the simulator window');
+        await sleep(250); // the window that has just opened takes the clicks a frame later
         await v.click('Form2.Button9');
         const error = await v.modal('the program error');
         check(error.text.startsWith('Programmfehler'), 'message: ' + error.text);
         await shot(v, 'program-error');
-        await v.click(error.buttons.OK);
-        await v.until(async () => !(await v.view()).modal, 'the message box to close');
-        await v.click('Button25'); // A = A + 1
-        await v.until(async () => (await v.listing()).includes('0x2800  A = A + 1'), 'the page to go on');
+        await v.answer(error, 'OK');
+        check((await v.view()).simulator, 'the simulator window went with the box');
     },
 
-    async 'Save downloads the file and Open reads it back, byte for byte'(browser) {
+    async 'a changed program is asked about by New and by a closing tab'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        check(!(await leaveIsAsked(v)), 'an unchanged program asks before the tab closes');
+        await v.click('Button25'); // A = A + 1
+        await v.until(async () => (await v.listing()).length === 3, 'the line A = A + 1');
+        check(await leaveIsAsked(v), 'a changed program does not ask before the tab closes');
+        for (const [answer, lines] of [['Cancel', 3], ['Discard', 2]]) {
+            await v.click('Button61'); // New
+            const question = await v.modal('the question of New');
+            check(question.text.includes('has been changed') && question.buttons.Save,
+                'the question: ' + JSON.stringify(question));
+            await v.answer(question, answer);
+            await v.until(async () => (await v.listing()).length === lines, `${answer}: ${lines} lines`);
+        }
+        check(!(await leaveIsAsked(v)), 'the discarded program still asks before the tab closes');
+    },
+
+    async 'an unsaved program is offered again at the next visit'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        await v.fill('Edit1', '5');
+        await v.click('Button1');
+        await v.until(async () => (await v.listing()).includes('0x0105  A = 5'), 'the line A = 5');
+        await v.until(() => v.page.evaluate(
+            "Object.keys(localStorage).some((k) => k.startsWith('veltrix/recovery/'))"),
+        'the unsaved program in the browser\'s storage');
+        // The tab goes (its question answered "leave"), and the page is visited again.
+        leaveWhenAsked(v);
+        await v.page.send('Page.reload');
+        await sleep(500);
+        await v.ready();
+        const offer = await v.modal('the offer of the unsaved program');
+        check(offer.text.includes('had not been saved'), 'the offer: ' + offer.text);
+        await v.answer(offer, 'Yes');
+        await v.until(async () => (await v.listing()).includes('0x0105  A = 5'), 'the restored program');
+        check(await leaveIsAsked(v), 'the restored program is not saved yet, and asks');
+    },
+
+    async 'Save downloads the file, Open reads it back byte for byte, and other files as the desktop does'(browser) {
         const v = await VeltrixPage.open(browser, siteUrl);
         const downloads = fs.mkdtempSync(path.join(artifacts, 'downloads-'));
         await browser.send('Browser.setDownloadBehavior',
@@ -145,7 +200,7 @@ const tests = {
         const modal = await v.modal('the name of the file');
         await v.key('a', 'KeyA', 65, '', 2);
         await v.type('blink.vtrx');
-        await v.click(modal.buttons.OK);
+        await v.answer(modal, 'OK');
         const saved = path.join(downloads, 'blink.vtrx');
         await v.until(async () => fs.existsSync(saved) && fs.statSync(saved).size > 0, 'the download');
         check(fs.readFileSync(saved, 'latin1') === blinkFile, 'the saved file differs from examples/blink.vtrx');
@@ -156,6 +211,25 @@ const tests = {
         const want = ['  blink.vtrx', StartMarker, ...blinkLines.map(utf8), EndMarker];
         await v.until(async () => JSON.stringify(await v.listing()) === JSON.stringify(want),
             'the opened program: ' + JSON.stringify(want));
+
+        // A file in another encoding (Latin-1) reads as on the desktop.
+        const latin1 = path.join(downloads, 'latin1.vtrx');
+        fs.writeFileSync(latin1, Buffer.from('0x0105  A = 5\r\n              Rem Gr\xfc\xdfe\r\n', 'latin1'));
+        await openFile(v, latin1);
+        const opened = ['  latin1.vtrx', StartMarker, '0x0105  A = 5', '              Rem Gr\u00fc\u00dfe', EndMarker];
+        await v.until(async () => JSON.stringify(await v.listing()) === JSON.stringify(opened),
+            'the Latin-1 file: ' + JSON.stringify(opened));
+
+        // A file of 1 GB is refused before the browser reads it, as the desktop refuses it.
+        const huge = path.join(downloads, 'huge.vtrx');
+        fs.closeSync(fs.openSync(huge, 'w'));
+        fs.truncateSync(huge, 1 << 30);
+        await openFile(v, huge);
+        const refusal = await v.modal('the refusal of the 1 GB file');
+        check(refusal.text.includes('huge.vtrx" is larger than 1 MB'), 'message: ' + refusal.text);
+        await v.answer(refusal, 'OK');
+        check(JSON.stringify(await v.listing()) === JSON.stringify(opened), 'the listing changed');
+        fs.unlinkSync(huge);
     },
 
     async 'Run and EEPROM put the table\'s bytes on the wire, with their waits'(browser) {
@@ -202,18 +276,15 @@ const tests = {
         await v.until(async () => (await v.view()).edit8.includes('ready'), 'the reply in Edit8');
     },
 
-    async 'a port that vanishes mid-transfer leaves the page working'(browser) {
+    async 'a port that vanishes mid-transfer gives "COM error" at once and leaves the page working'(browser) {
         const v = await VeltrixPage.open(browser, siteUrl);
         await grantPort(v);
         await openLines(v, new Array(12).fill(table.twelveWord), artifacts, 'twelve.vtrx');
         await v.board('(b.vanishAfter = 10, 0)');
         await v.click('Button62');
         await v.until(async () => (await v.board('b.port.vanished')), 'the port to vanish');
-        await v.until(async () => (await v.view()).edit8 === '', 'the end of the transfer and its flush');
-        await v.click('Button62');
-        await v.until(async () => (await v.view()).edit8 === 'COM error', '"COM error" after the port went');
-        check((await v.view()).edit8Tip.includes('could not open'), 'the reason: ' + (await v.view()).edit8Tip);
-        await v.until(async () => (await v.view()).edit8 === '', 'the flush after the failed Run');
+        await v.until(async () => (await v.view()).edit8 === 'COM error', '"COM error" within the transfer');
+        check((await v.view()).edit8Tip.includes('unplugged'), 'the reason: ' + (await v.view()).edit8Tip);
         await v.fill('Edit1', '3');
         await v.click('Button1');
         await v.until(async () => (await v.listing()).includes('0x0103  A = 3'), 'the page to go on');

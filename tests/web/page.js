@@ -126,6 +126,14 @@ class VeltrixPage {
         return (await this.until(async () => (await this.view()).modal, what)).valueOf();
     }
 
+    // Answers the open box with its button `name`. The handler that waited for the box
+    // resumes at its next look (a frame later): a click before that is not for it.
+    async answer(box, name) {
+        await this.click(box.buttons[name]);
+        await this.until(async () => !(await this.view()).modal, 'the box to close');
+        await sleep(250);
+    }
+
     // Picks an entry of the open list of a selector.
     async pick(selector, entry) {
         await this.click(selector, 0.92); // the arrow

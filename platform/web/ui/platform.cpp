@@ -6,7 +6,8 @@
 //   file format is the same to the byte;
 // - the port selector's entry that opens the browser's chooser of serial ports;
 // - the settings written to the page's storage whenever the page is hidden: a tab that
-//   closes never closes the main window;
+//   closes never closes the main window; the recovery files kept there too
+//   (recovery_web.h), and a tab with a changed program asks before it closes;
 // - the events that arrive while a serial operation waits for the browser are held back,
 //   as a desktop program would only see them after the operation;
 // - a read-only view of the windows for the browser tests (veltrixTestView() in the page),
@@ -17,15 +18,19 @@
 #include "app_errors.h"
 #include "application.h"
 #include "dialogs.h"
+#include "dialogs_web.h"
 #include "form1.h"
 #include "form2.h"
 #include "port_selector.h"
+#include "recovery_web.h"
 #include "ui_form1.h"
 #include "user_input.h"
 
 #include "device/device_link.h"
 #include "device/settings_file.h"
 #include "platform/web/web_serial.h"
+#include "program/errors.h"
+#include "program/program_file.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -44,13 +49,15 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QTimer>
+#include <QtGui/private/qwasmlocalfileaccess_p.h>
 
 #include <emscripten.h>
 #include <emscripten/em_js.h>
 
 #include <cstdio>
-#include <utility>
+#include <memory>
 
 namespace {
 
@@ -71,53 +78,65 @@ protected:
     }
 };
 
-// Open: the browser's file picker answers later, so the first call starts it and answers
-// "cancelled"; the file, once read, is stored in the page's memory and Open runs again,
-// this time answered with that file.
-QString deliveredFile;
-
+// Open: the browser's file picker answers later, so Open itself gets "cancelled" and the
+// file, once read, opens as a file given from outside does: written to the page's memory and
+// read by the program's own reader, so that a file that is no program is refused as on the
+// desktop. A file too large for a program is refused before the browser reads it. Both
+// go through the event loop: a message box cannot wait inside the browser's callback.
 QString openThroughBrowser(QWidget*, const QString&) {
-    if (!deliveredFile.isEmpty())
-        return std::exchange(deliveredFile, QString());
-    QFileDialog::getOpenFileContent(
-        QStringLiteral("Programs (*.vtrx)"), [](const QString& name, const QByteArray& bytes) {
-            if (name.isEmpty() || !mainWindow)
-                return; // no file chosen
+    auto bytes = std::make_shared<QByteArray>();
+    auto name = std::make_shared<QString>();
+    QWasmLocalFileAccess::openFile(
+        ".vtrx", [](bool) {},
+        [bytes, name](uint64_t size, const std::string& fileName) -> char* {
+            *name = QFileInfo(QString::fromStdString(fileName)).fileName();
+            if (size > veltrix::MaxProgramFileBytes) {
+                QTimer::singleShot(0, [fileName] {
+                    guarded([&] {
+                        throw veltrix::FileError(
+                            veltrix::tooLargeMessage("The file \"" + fileName + "\""));
+                    });
+                });
+                return nullptr;
+            }
+            bytes->resize(static_cast<qsizetype>(size));
+            return bytes->data();
+        },
+        [bytes, name] {
+            if (!mainWindow)
+                return;
             QDir().mkpath(QStringLiteral("/uploads"));
-            const QString path = QStringLiteral("/uploads/") + QFileInfo(name).fileName();
+            const QString path = QStringLiteral("/uploads/") + *name;
             QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size())
                 return;
             file.close();
-            deliveredFile = path;
-            guarded([] { mainWindow->Button59Click(); });
+            QTimer::singleShot(0, [path] { guarded([&] { mainWindow->openProgramPath(path); }); });
         });
     return {};
 }
 
-// Save: the name is asked for (the browser downloads under it), the program is written to
-// the page's memory by Save as usual, and once Save is done the file is downloaded. A Save
-// that failed leaves no file, and nothing is downloaded.
+// Save: the name is asked for, and the browser downloads the program's file text under it;
+// Save writes the same text to the page's memory as usual.
 QString saveThroughBrowser(QWidget* parent, const QString& presetFileName) {
     const QString proposed = presetFileName.startsWith(QLatin1Char('*'))
                                  ? QStringLiteral("program.vtrx")
                                  : QFileInfo(presetFileName).fileName();
-    bool ok = false;
-    const QString typed = QInputDialog::getText(
-        parent, QStringLiteral("Veltrix"),
-        QStringLiteral("Save as (the browser downloads the file under this name):"),
-        QLineEdit::Normal, proposed, &ok);
+    QInputDialog ask(parent);
+    ask.setWindowTitle(QStringLiteral("Veltrix"));
+    ask.setLabelText(QStringLiteral("Save as (the browser downloads the file under this name):"));
+    ask.setTextValue(proposed);
+    const bool ok = waitForDialog(ask) == QDialog::Accepted;
+    const QString typed = ask.textValue();
     const QString name = QFileInfo(typed.trimmed()).fileName();
     if (!ok || name.isEmpty())
         return {};
     QDir().mkpath(QStringLiteral("/downloads"));
     const QString path = QStringLiteral("/downloads/") + name;
-    QFile::remove(path);
-    QTimer::singleShot(0, [path, name] {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            QFileDialog::saveFileContent(file.readAll(), name);
-    });
+    // The download holds the text that Save then writes to the page's memory.
+    const std::string text =
+        veltrix::programFileText(veltrix::programLinesToSave(mainWindow->listing()));
+    QFileDialog::saveFileContent(QByteArray::fromStdString(text), name);
     return path;
 }
 
@@ -250,10 +269,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE double veltrix_bench_ticks(int count) {
     return (emscripten_get_now() - start) / count;
 }
 
-// The page is hidden or closed: the settings as FormClose would write them.
-extern "C" EMSCRIPTEN_KEEPALIVE void veltrix_page_hidden() {
+// The page is hidden or closed: the settings as FormClose would write them, and the
+// recovery files.
+extern "C" EMSCRIPTEN_KEEPALIVE void veltrix_page_hidden(int closing) {
     if (!mainWindow)
         return;
+    keepRecoveryFolder(closing != 0);
     try {
         veltrix::WriteSettingsFile(mainWindow->device().settingsFile,
                                    {mainWindow->ui->ComboBox2->currentText().toStdString(),
@@ -263,13 +284,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE void veltrix_page_hidden() {
     }
 }
 
+// A changed program: the browser asks whether to leave the page (in words of its own).
+extern "C" EMSCRIPTEN_KEEPALIVE int veltrix_program_changed() {
+    return mainWindow && mainWindow->isProgramChanged() ? 1 : 0;
+}
+
 // clang-format off
 EM_JS(void, veltrix_watch_page, (), {
-    const save = () => _veltrix_page_hidden();
-    addEventListener("pagehide", save);
+    addEventListener("pagehide", () => _veltrix_page_hidden(1));
     document.addEventListener("visibilitychange", () => {
         if (document.visibilityState === "hidden")
-            save();
+            _veltrix_page_hidden(0);
+    });
+    addEventListener("beforeunload", (event) => {
+        if (_veltrix_program_changed()) {
+            event.preventDefault();
+            event.returnValue = "";
+        }
     });
     globalThis.veltrixTestView = () => JSON.parse(UTF8ToString(_veltrix_test_view()));
     globalThis.veltrixBenchTicks = (count) => _veltrix_bench_ticks(count);
@@ -283,9 +314,14 @@ void setUpPlatform(TForm1& form1, TForm2& form2) {
     qApp->installEventFilter(new HoldWhileSerialWaits(qApp));
     Dialogs::hooks().openFile = openThroughBrowser;
     Dialogs::hooks().saveFile = saveThroughBrowser;
+    // The start-up's offer of an unsaved program cannot wait for its answer before the
+    // event loop runs: it comes again once it does.
+    useDialogsOfThePage([&form1] { form1.startRecovery(); });
     if (SerialLink::WebSerialAvailable())
         new PortChooser(form1.ui->ComboBox2);
     // The main window fills the page from its top left corner.
     form1.move(0, 0);
+    // Before the start-up offers what was left unsaved: the files of tabs that are gone.
+    mirrorRecoveryFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     veltrix_watch_page();
 }
