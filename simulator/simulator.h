@@ -78,7 +78,8 @@ public:
 
 private:
     // The fault the instruction ran into, if any.
-    std::optional<Fault> execute(std::uint8_t opcode, std::uint8_t n);
+    // Inlined into the tick: a call per instruction costs the command line a quarter of its speed.
+    [[gnu::always_inline]] inline std::optional<Fault> execute(std::uint8_t opcode, std::uint8_t n);
     void markLine();
     void jumpTo(std::uint8_t address) { machine.ProgramCounter = address - 1; }
     void delay(int milliseconds);

@@ -88,7 +88,7 @@ void Simulator::Timer1Timer() {
         halt(Fault::LineOutsideProgram);
 }
 
-std::optional<Fault> Simulator::execute(std::uint8_t opcode, std::uint8_t n) {
+inline std::optional<Fault> Simulator::execute(std::uint8_t opcode, std::uint8_t n) {
     Machine& m = machine;
     auto u8 = [](int v) { return static_cast<std::uint8_t>(v); };
 
