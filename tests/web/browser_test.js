@@ -144,13 +144,19 @@ const tests = {
         // A program without "End" runs past its last line: the simulated program's error.
         await v.click('Button66');
         await v.until(async () => (await v.view()).simulator, 'the simulator window');
-        await sleep(250); // the window that has just opened takes the clicks a frame later
         await v.click('Form2.Button9');
         const error = await v.modal('the program error');
         check(error.text.startsWith('Programmfehler'), 'message: ' + error.text);
         await shot(v, 'program-error');
         await v.answer(error, 'OK');
         check((await v.view()).simulator, 'the simulator window went with the box');
+        // As on the desktop, the button still reads "Stop": its next press resets and stops,
+        // and the one after runs the program again, into the same error.
+        check((await v.view()).start === 'Stop', 'after the error: ' + (await v.view()).start);
+        await v.click('Form2.Button9');
+        await v.until(async () => (await v.view()).start === 'Start', '"Start" after the press that stops');
+        await v.click('Form2.Button9');
+        await v.answer(await v.modal('the program error of the second run'), 'OK');
     },
 
     async 'a changed program is asked about by New and by a closing tab'(browser) {
@@ -168,6 +174,11 @@ const tests = {
             await v.until(async () => (await v.listing()).length === lines, `${answer}: ${lines} lines`);
         }
         check(!(await leaveIsAsked(v)), 'the discarded program still asks before the tab closes');
+        // A click right after the answer is the window's: New has finished by then.
+        await v.click('Button25');
+        await v.until(async () => (await v.listing()).length === 3, 'the line clicked after Discard');
+        await sleep(100);
+        check((await v.listing()).length === 3, 'the line clicked right after Discard was lost');
     },
 
     async 'an unsaved program is offered again at the next visit'(browser) {
@@ -271,7 +282,12 @@ const tests = {
         await v.click('Button65');
         await v.fill('Edit9', '7');
         await v.enter();
-        await v.until(async () => (await v.board('b.received()')) === 'IJ7\r', 'I, J and 7 CR at the board');
+        let got;
+        await v.until(async () => (got = await v.board('b.received()')) === 'IJ7\r',
+            'I, J and 7 CR at the board').catch(async (e) => {
+            const w = await v.view();
+            throw new Error(`${e.message}: ${JSON.stringify(got)} arrived; Edit9 ${JSON.stringify(w.edit9)}, keys to ${w.keysTo}`);
+        });
         await v.board('b.send("ready\\r")');
         await v.until(async () => (await v.view()).edit8.includes('ready'), 'the reply in Edit8');
     },

@@ -113,6 +113,7 @@ class VeltrixPage {
     // Clicks into a field, selects what it holds and types over it.
     async fill(name, text) {
         await this.click(name);
+        await this.until(async () => (await this.view()).keysTo === name, name + ' to take the keys');
         await this.key('a', 'KeyA', 65, '', 2); // Ctrl+A
         await this.type(text);
     }
@@ -126,12 +127,14 @@ class VeltrixPage {
         return (await this.until(async () => (await this.view()).modal, what)).valueOf();
     }
 
-    // Answers the open box with its button `name`. The handler that waited for the box
-    // resumes at its next look (a frame later): a click before that is not for it.
+    // Answers the open box with its button `name`. The handler that waited for the box has
+    // resumed once the box is gone; the keys are the windows' again once one is active.
     async answer(box, name) {
         await this.click(box.buttons[name]);
-        await this.until(async () => !(await this.view()).modal, 'the box to close');
-        await sleep(250);
+        await this.until(async () => {
+            const view = await this.view();
+            return !view.modal && view.active;
+        }, 'the box to close');
     }
 
     // Picks an entry of the open list of a selector.

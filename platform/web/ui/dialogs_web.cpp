@@ -16,6 +16,27 @@
 EM_JS(int, veltrix_can_suspend, (), {
     return typeof Asyncify !== "undefined" && !Asyncify.currData ? 1 : 0;
 });
+// The handler that waits for a dialog sleeps until the dialog closes, or `ms` at most. The
+// wake-up comes as a microtask once the event that closed the dialog is done, so the handler
+// resumes before the page takes the user's next click. (The import's prefix makes the linker
+// instrument the functions that reach it, as for every suspending function.)
+_EM_JS(void, veltrix_dialog_sleep, __asyncjs__veltrix_dialog_sleep, (int ms),
+       "{ return Asyncify.handleSleep((wakeUp) => {"
+       "    let woken = false;"
+       "    const wake = () => {"
+       "        if (woken) return;"
+       "        woken = true;"
+       "        Module.veltrixDialogWake = null;"
+       "        clearTimeout(timer);"
+       "        wakeUp(0);"
+       "    };"
+       "    const timer = setTimeout(wake, ms);"
+       "    Module.veltrixDialogWake = () => Promise.resolve().then(wake);"
+       "}); }");
+EM_JS(void, veltrix_dialog_closed, (), {
+    if (Module.veltrixDialogWake)
+        Module.veltrixDialogWake();
+});
 // clang-format on
 
 namespace {
@@ -27,14 +48,17 @@ bool canWait() {
     return eventLoopRuns && veltrix_can_suspend() != 0;
 }
 
-// A frame's time: the page answers the click that closes a dialog within it.
-constexpr unsigned PollMs = 16;
+// A dialog that goes away without closing (hidden by code) is noticed this late.
+constexpr int LookAgainMs = 250;
 
 // The page's windows take the keys only while they are active: the dialog while it is
 // shown, and the window that was active before once it is closed (the page's platform does
 // not hand the activation back by itself).
 void showInFront(QDialog& dialog) {
-    const QPointer<QWidget> before = QApplication::activeWindow();
+    // At start-up no window is active yet: the keys go to the dialog's window afterwards.
+    QWidget* const parent = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    const QPointer<QWidget> before =
+        QApplication::activeWindow() ? QApplication::activeWindow() : parent;
     QObject::connect(&dialog, &QDialog::finished, &dialog, [before] {
         if (before)
             before->activateWindow();
@@ -69,9 +93,12 @@ QMessageBox::StandardButton questionInThePage(QWidget* parent, const QString& te
 int waitForDialog(QDialog& dialog) {
     if (!canWait())
         return -1;
+    const QMetaObject::Connection closed =
+        QObject::connect(&dialog, &QDialog::finished, [] { veltrix_dialog_closed(); });
     showInFront(dialog);
     while (dialog.isVisible())
-        emscripten_sleep(PollMs);
+        veltrix_dialog_sleep(LookAgainMs);
+    QObject::disconnect(closed);
     return dialog.result();
 }
 

@@ -51,6 +51,7 @@
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QWindow>
 #include <QtGui/private/qwasmlocalfileaccess_p.h>
 
 #include <emscripten.h>
@@ -186,6 +187,12 @@ QJsonArray rect(const QWidget* widget) {
     return {at.x(), at.y(), widget->width(), widget->height()};
 }
 
+// Whether a shown window is on the page, where it takes clicks: shown, it gets there a
+// frame later.
+bool onThePage(const QWidget* window) {
+    return window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
+}
+
 // The shown controls of a window by their names, after `prefix`, with their places.
 void addControls(QJsonObject& controls, const QWidget* window, const QString& prefix) {
     if (!window || !window->isVisible())
@@ -213,20 +220,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* veltrix_test_view() {
         view.insert(QStringLiteral("selected"), listing.selectedIndex());
         view.insert(QStringLiteral("edit8"), mainWindow->ui->Edit8->text());
         view.insert(QStringLiteral("edit8Tip"), mainWindow->ui->Edit8->toolTip());
+        view.insert(QStringLiteral("edit9"), mainWindow->ui->Edit9->text());
         view.insert(QStringLiteral("board"), mainWindow->ui->ComboBox1->currentText());
         view.insert(QStringLiteral("port"), mainWindow->ui->ComboBox2->currentText());
     }
     if (simulatorWindow) {
         const veltrix::Machine& machine = simulatorWindow->machine();
-        view.insert(QStringLiteral("simulator"), simulatorWindow->isVisible());
+        view.insert(QStringLiteral("simulator"), onThePage(simulatorWindow));
         view.insert(QStringLiteral("pins"), machine.PortPins);
         view.insert(QStringLiteral("portOut"), machine.PortOut);
         view.insert(QStringLiteral("regA"), machine.RegA);
+        if (const auto* start =
+                simulatorWindow->findChild<QAbstractButton*>(QStringLiteral("Button9")))
+            view.insert(QStringLiteral("start"), start->text());
     }
     QJsonObject controls;
     addControls(controls, mainWindow, QString());
     addControls(controls, simulatorWindow, QStringLiteral("Form2."));
-    if (QWidget* modal = QApplication::activeModalWidget()) {
+    // A dialog once the user can answer it: on the page, and active, so that it takes keys.
+    if (QWidget* modal = QApplication::activeModalWidget();
+        modal && onThePage(modal) && modal->isActiveWindow()) {
         QJsonObject dialog;
         if (auto* box = qobject_cast<QMessageBox*>(modal))
             dialog.insert(QStringLiteral("text"), box->text());
@@ -240,6 +253,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* veltrix_test_view() {
         view.insert(QStringLiteral("modal"), dialog);
     }
     view.insert(QStringLiteral("controls"), controls);
+    // The window that is active, by its name ("Form1", "Form2"), and the control that the
+    // keys go to: the page hands them to the window that had the focus last, which a list
+    // that has just closed can still be.
+    if (const QWidget* active = QApplication::activeWindow())
+        view.insert(QStringLiteral("active"), active->objectName());
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window()->windowHandle() == QGuiApplication::focusWindow())
+        view.insert(QStringLiteral("keysTo"), focus->objectName());
     // An open list of a selector: its entries with their places.
     if (auto* list = qobject_cast<QAbstractItemView*>(
             QApplication::activePopupWidget()
@@ -319,8 +340,12 @@ void setUpPlatform(TForm1& form1, TForm2& form2) {
     useDialogsOfThePage([&form1] { form1.startRecovery(); });
     if (SerialLink::WebSerialAvailable())
         new PortChooser(form1.ui->ComboBox2);
-    // The main window fills the page from its top left corner.
+    // The main window fills the page from its top left corner. The page shows every other
+    // window full-page too, and the simulator would hide the listing and Edit8 that it
+    // writes: as a dialog it is a window of its own size, over the main window, as on the
+    // desktop.
     form1.move(0, 0);
+    form2.setWindowFlag(Qt::Dialog);
     // Before the start-up offers what was left unsaved: the files of tabs that are gone.
     mirrorRecoveryFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     veltrix_watch_page();
