@@ -5,6 +5,7 @@
 #include "device/device_link.h"
 #include "device/serial_link.h"
 #include "form2.h"
+#include "platform.h"
 #include "program/command_table.h"
 #include "recovery.h"
 #include "screen_fit.h"
@@ -92,7 +93,10 @@ public:
         }
         edit_->setText(text); // the caret goes to the end
     }
-    void showNow() override { edit_->repaint(); }
+    void showNow() override {
+        if (!PaintsDuringWaits)
+            edit_->repaint();
+    }
 
 private:
     QLineEdit* edit_;

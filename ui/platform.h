@@ -7,3 +7,9 @@ class TForm1;
 class TForm2;
 
 void setUpPlatform(TForm1& form1, TForm2& form2);
+
+// Whether the windows paint on their own while a transfer waits to pace the board. A page
+// goes on during the waits and paints what changed once a frame: painting each word at
+// once would cost the pacing there. The desktop is held by the waits and paints the
+// transfer's trace when told to.
+extern const bool PaintsDuringWaits;

@@ -2,3 +2,5 @@
 #include "platform.h"
 
 void setUpPlatform(TForm1&, TForm2&) {}
+
+const bool PaintsDuringWaits = false;

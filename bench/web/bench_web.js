@@ -63,7 +63,8 @@ async function main() {
     await v.until(() => v.page.evaluate('navigator.serviceWorker.ready.then(() => true)'), 'the service worker');
     const before = first.bytes();
     await v.page.send('Page.reload');
-    await v.until(() => v.page.evaluate(appShown), 'the page to show again', 240000);
+    // The page may be between its two documents when asked.
+    await v.until(() => v.page.evaluate(appShown).catch(() => false), 'the page to show again', 240000);
     report('web: bytes received on the next visit', (first.bytes() - before) / 1024, 'kB',
         'the first visit', firstBytes / 1024, 'kB');
 
@@ -73,11 +74,17 @@ async function main() {
     const loop = ['0x0101  A = 1', ...new Array(254).fill('0x2800  A = A + 1'), '0x2000  Goto L0:'];
     await grantPort(w);
     await openLines(w, loop, work, 'loop.vtrx');
-    const t = await transfer(w, 'Button62');
-    const wall = t.arrivals[t.arrivals.length - 1].at - t.start;
-    // The waits, and the wire at 1,000,000 baud: ten bits a byte.
-    const minimum = 200 + 1 + 256 * 2 + t.arrivals.length * 0.01;
-    report('web: Run, 256 words to the fake board', wall, 'ms', 'protocol minimum (waits + wire)', minimum, 'ms');
+    // The first Run also compiles and lays out what the page has not used yet.
+    const walls = [];
+    let minimum = 0;
+    for (let i = 0; i < 3; ++i) {
+        const t = await transfer(w, 'Button62');
+        walls.push(t.arrivals[t.arrivals.length - 1].at - t.start);
+        // The waits, and the wire at 1,000,000 baud: ten bits a byte.
+        minimum = 200 + 1 + 256 * 2 + t.arrivals.length * 0.01;
+    }
+    report('web: Run, 256 words to the fake board (median of 3)', median(walls), 'ms',
+        'protocol minimum (waits + wire)', minimum, 'ms');
     await w.click('Button66');
     await w.until(async () => (await w.view()).simulator, 'the simulator window');
     const tick = await w.page.evaluate('veltrixBenchTicks(1000)');

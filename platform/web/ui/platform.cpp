@@ -328,6 +328,8 @@ EM_JS(void, veltrix_watch_page, (), {
 });
 // clang-format on
 
+const bool PaintsDuringWaits = true;
+
 void setUpPlatform(TForm1& form1, TForm2& form2) {
     mainWindow = &form1;
     simulatorWindow = &form2;
