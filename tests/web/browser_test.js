@@ -174,11 +174,15 @@ const tests = {
             await v.until(async () => (await v.listing()).length === lines, `${answer}: ${lines} lines`);
         }
         check(!(await leaveIsAsked(v)), 'the discarded program still asks before the tab closes');
-        // A click right after the answer is the window's: New has finished by then.
+        // A click at once after the answer is the window's: New has finished by then, and
+        // does not clear the line that the click added.
+        await v.click('Button25');
+        await v.click('Button61');
+        await v.click((await v.modal('the question of New')).buttons.Discard);
         await v.click('Button25');
         await v.until(async () => (await v.listing()).length === 3, 'the line clicked after Discard');
         await sleep(100);
-        check((await v.listing()).length === 3, 'the line clicked right after Discard was lost');
+        check((await v.listing()).length === 3, 'the line clicked at once after Discard was lost');
     },
 
     async 'an unsaved program is offered again at the next visit'(browser) {
@@ -266,10 +270,11 @@ const tests = {
             const t = await transfer(v, name === 'EEPROM' ? 'Button63' : 'Button62');
             const fault = earlyArrival(t.arrivals, t.start, waits);
             check(!fault, `${name}: ${fault}`);
-            const minimum = 200 + waits.header + 12 * (waits.display + waits.word);
+            // The waits before the last byte: the last word's own wait comes after it.
+            const minimum = 200 + waits.header + 12 * (waits.display + waits.word) - waits.word;
             const wall = t.arrivals[t.arrivals.length - 1].at - t.start;
             console.log(`  ${name}, 12 words: last byte ${wall.toFixed(1)} ms after the modem lines ` +
-                `(waits alone: ${minimum} ms, ratio ${(wall / minimum).toFixed(3)})`);
+                `(the waits before it: ${minimum} ms, ratio ${(wall / minimum).toFixed(3)})`);
         }
         await shot(v, 'run');
     },
