@@ -297,6 +297,25 @@ const tests = {
         await v.until(async () => (await v.view()).edit8.includes('ready'), 'the reply in Edit8');
     },
 
+    async 'a second click while a transfer or its flush waits sends nothing: one click, one transfer'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        await grantPort(v);
+        await openLines(v, new Array(12).fill(table.twelveWord), artifacts, 'twelve.vtrx');
+        // A Run lasts 225 ms, an EEPROM 340 ms; the flush's second follows.
+        for (const [button, header, laterMs] of [['Button62', 'p12\r', 80], ['Button63', 'e12\r', 80],
+            ['Button62', 'p12\r', 600]]) {
+            await v.board('b.clear()');
+            await v.click(button);
+            await sleep(laterMs);
+            await v.click(button);
+            await v.until(async () => (await v.view()).edit8 === '' && (await v.board('b.arrivals.length')) > 0,
+                'the transfer and its flush');
+            await sleep(500); // time for a second transfer to begin
+            const headers = (await v.board('b.received()')).split(header).length - 1;
+            check(headers === 1, `${button}, clicked again after ${laterMs} ms: ${headers} transfers`);
+        }
+    },
+
     async 'a port that vanishes mid-transfer gives "COM error" at once and leaves the page working'(browser) {
         const v = await VeltrixPage.open(browser, siteUrl);
         await grantPort(v);
