@@ -8,6 +8,8 @@
 // - the settings written to the page's storage whenever the page is hidden: a tab that
 //   closes never closes the main window; the recovery files kept there too
 //   (recovery_web.h), and a tab with a changed program asks before it closes;
+// - the simulator window as a window of its own size over the main window, not over the
+//   whole page;
 // - the events that arrive while a serial operation waits for the browser are held back,
 //   as a desktop program would only see them after the operation;
 // - a read-only view of the windows for the browser tests (veltrixTestView() in the page),
