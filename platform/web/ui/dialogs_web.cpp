@@ -56,9 +56,9 @@ constexpr int LookAgainMs = 250;
 // not hand the activation back by itself).
 void showInFront(QDialog& dialog) {
     // At start-up no window is active yet: the keys go to the dialog's window afterwards.
-    QWidget* const parent = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
-    const QPointer<QWidget> before =
-        QApplication::activeWindow() ? QApplication::activeWindow() : parent;
+    QPointer<QWidget> before = QApplication::activeWindow();
+    if (!before && dialog.parentWidget())
+        before = dialog.parentWidget()->window();
     QObject::connect(&dialog, &QDialog::finished, &dialog, [before] {
         if (before)
             before->activateWindow();
