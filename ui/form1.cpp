@@ -125,7 +125,8 @@ TForm1::TForm1(std::unique_ptr<SerialLink::SerialPort> ownPort, SerialLink::Seri
       port_(port ? *port : *ownPort_) {
     ui->setupUi(this);
     placeOnScreen(this, {300, 159});
-    // The main menu has no entries; shown, it would be an empty bar over the client area.
+    mainMenu_ = createMainMenu(*ui->MainMenu1);
+    // Not shown yet: the client area would move down below it.
     ui->MainMenu1->hide();
     // A program file dropped on the window is opened (form1_outside.cpp).
     setAcceptDrops(true);

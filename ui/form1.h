@@ -5,6 +5,7 @@
 // form1_simulate.cpp, form1_changes.cpp: undo, the question before unsaved work is thrown
 // away, recovery).
 
+#include "main_menu.h"
 #include "program/edit_history.h"
 #include "program/editor.h"
 #include "program/listing.h"
@@ -103,6 +104,22 @@ public:
     // Simulator loading (form1_simulate.cpp)
     void Button66Click();
 
+    // Lines as units of editing (form1_lines.cpp): the selected range of the listing to and
+    // from the clipboard, moved past its neighbour, or an instruction's operand changed in
+    // place. Each is one step of the undo history.
+    void copyLines();
+    void cutLines();
+    void pasteLines();
+    void deleteLines();
+    void moveLinesUp();
+    void moveLinesDown();
+    void changeOperand();
+
+    // The menu bar's menus, for every window's entries.
+    MainMenu& mainMenu() { return mainMenu_; }
+    // A short message in the status bar below the client area (never Edit8).
+    void showStatus(const QString& message);
+
     // The path last chosen in the open or save dialog.
     QString CurrentFileName;
     // Polls the serial port every 10 ms.
@@ -158,4 +175,5 @@ private:
     qint64 lastChangeAt_ = 0; // seconds since 1970
     std::unique_ptr<veltrix::DeviceLink> device_;
     QPointer<TForm2> simulatorWindow_;
+    MainMenu mainMenu_;
 };

@@ -432,7 +432,6 @@ private slots:
         key(Qt::Key_S);
         QCOMPARE(savePresets, QStringList{path("blink.vtrx")});
         QCOMPARE(readBytes(path("copy.vtrx")), ExampleBytes + "0x4A00  Nop\r\n");
-        QVERIFY(window->ui->MainMenu1->actions().isEmpty());
         QCOMPARE(questions, QStringList());
     }
 };

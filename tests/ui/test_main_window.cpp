@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(window.pos(), QPoint(300, 159));
         QCOMPARE(window.centralWidget()->geometry(), QRect(0, 0, 722, 510));
         QCOMPARE(window.menuBar(), window.ui->MainMenu1);
-        QVERIFY(window.ui->MainMenu1->actions().isEmpty());
+        QCOMPARE(window.ui->MainMenu1->actions().size(), 6);
         QCOMPARE(window.Timer1->interval(), 10);
         QVERIFY(window.Timer1->isActive());
         QCOMPARE(items(window.ui->ListBox1),
