@@ -55,10 +55,6 @@ RunInputs readArgs(const QString& path) {
     return inputs;
 }
 
-QString corpus(const QString& name) {
-    return QStringLiteral(VELTRIX_PROGRAMS_DIR "/") + name;
-}
-
 } // namespace
 
 class TestPrograms : public QObject {
@@ -67,6 +63,11 @@ class TestPrograms : public QObject {
     QTemporaryDir dir;
     QString startDir;
     QStringList messages;
+    // Taken whole before the current directory moves: under Wine a path without a drive is
+    // on the current directory's drive.
+    const QString programs = QFileInfo(VELTRIX_PROGRAMS_DIR).absoluteFilePath();
+
+    QString corpus(const QString& name) const { return programs + '/' + name; }
 
 private slots:
     void initTestCase() {
@@ -82,10 +83,9 @@ private slots:
 
     void endState_data() {
         QTest::addColumn<QString>("name");
-        const QStringList programs =
-            QDir(VELTRIX_PROGRAMS_DIR).entryList({"*.vtrx"}, QDir::Files, QDir::Name);
-        QVERIFY(programs.size() >= 30);
-        for (const QString& program : programs) {
+        const QStringList files = QDir(programs).entryList({"*.vtrx"}, QDir::Files, QDir::Name);
+        QVERIFY(files.size() >= 30);
+        for (const QString& program : files) {
             const QString name = program.chopped(5);
             QTest::newRow(qPrintable(name)) << name;
         }
