@@ -361,6 +361,21 @@ private slots:
         QCOMPARE(w->items(), (QStringList{Start, Label1, IncA, Delay, End}));
     }
 
+    // 1 MB of program text, the most a program file may hold, goes in as one step and out
+    // again by one undo.
+    void aPasteOfOneMegabyte() {
+        QString text;
+        while (text.size() + 13 <= int(veltrix::MaxProgramFileBytes))
+            text += "0x4A00  Nop\r\n";
+        QGuiApplication::clipboard()->setText(text);
+        w->form->pasteLines();
+        QCOMPARE(w->list()->count(), 2 + text.size() / 13);
+        QCOMPARE(w->list()->currentRow(), w->list()->count() - 1);
+        w->form->undo();
+        QCOMPARE(w->items(), (QStringList{Start, End}));
+        QVERIFY(messages.isEmpty());
+    }
+
     // Past 256 instructions the lines go in, as composed ones do, and the status bar says so.
     void aPastePast256Instructions() {
         QString nops;
