@@ -178,7 +178,9 @@ std::string selectedLinesText(const Listing& listing) {
 
 std::vector<std::string> pastedProgramLines(std::string_view text) {
     if (text.size() > MaxProgramFileBytes)
-        throw LineEditError("Not pasted: " + tooLargeMessage("the text"));
+        throw LineEditError("Not pasted: the text is larger than " +
+                            std::to_string(MaxProgramFileBytes >> 20) +
+                            " MB, far more than a program of 256 instructions.");
     constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
     if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark)
         text.remove_prefix(ByteOrderMark.size());

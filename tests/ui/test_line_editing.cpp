@@ -346,7 +346,8 @@ private slots:
                                  << "Not pasted: the clipboard holds no program lines.";
         QTest::newRow("more than 1 MB")
             << QString(int(veltrix::MaxProgramFileBytes) + 1, 'x')
-            << "Not pasted: " + QString::fromStdString(veltrix::tooLargeMessage("the text"));
+            << "Not pasted: the text is larger than 1 MB, far more than a program of 256 "
+               "instructions.";
     }
     void badTextIsRefused() {
         QFETCH(QString, text);
