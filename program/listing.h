@@ -21,8 +21,9 @@ public:
     // selected, its index now one higher.
     virtual void insertLine(int index, const std::string& text) = 0;
     virtual void removeLine(int index) = 0;
-    // Moves the line at `from` so that it stands at `to` afterwards, the line itself and not
-    // a copy: whatever is kept with a line goes with it. The selection is set by the caller.
+    // Moves the line at `from` so that it stands at `to` afterwards. By default it is removed
+    // and inserted again; a listing that keeps things with its lines (the list box's items)
+    // moves the line itself, so that they go with it. The selection is set by the caller.
     virtual void moveLine(int from, int to) {
         const std::string text = line(from);
         removeLine(from);
