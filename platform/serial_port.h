@@ -26,7 +26,11 @@ std::string devicePath(const std::string& deviceName, const std::string& folder)
 std::intptr_t openDevice(const std::string& path, unsigned long& error);
 // Keeps every other opener out; 0, or the system's error.
 unsigned long lockDevice(std::intptr_t handle);
+// Closes a device that lockDevice locked, lifting what it set.
 void closeDevice(std::intptr_t handle);
+// Closes a device whose lock another opener holds, touching nothing of what that holder
+// set (its exclusive mode, its modem lines).
+void closeUnlocked(std::intptr_t handle);
 // Applies the settings text with the fixed line configuration (bytes unchanged, no flow
 // control, the modem lines left to setModemLine); empty when taken, else why not.
 std::string configureLine(std::intptr_t handle, const std::string& settings);

@@ -269,6 +269,10 @@ void closeDevice(std::intptr_t handle) {
     ::close(fd(handle)); // also releases the lock
 }
 
+void closeUnlocked(std::intptr_t handle) {
+    ::close(fd(handle)); // the holder's TIOCEXCL stays
+}
+
 std::string configureLine(std::intptr_t handle, const std::string& settings) {
     return configureTerminal(fd(handle), settings);
 }

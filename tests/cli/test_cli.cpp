@@ -30,6 +30,8 @@
 
 #include <csignal>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -662,6 +664,40 @@ private slots:
         QVERIFY2(out.startsWith(letter + "12  257 ") && out.endsWith(" \n"), qPrintable(out));
         QVERIFY2(out.count("257") < 12, qPrintable(out));
         QVERIFY(QString::fromStdString(port.board.received()).count("257") <= out.count("257"));
+    }
+
+    // A port that another process holds: the refused opener (veltrix-cli here, the window
+    // through the same port object) touches neither its modem lines nor its exclusive mode.
+    void portHeldByAnotherProcess() {
+        FakePort port;
+        const std::string device = port.board.devicePath();
+        QProcess holder;
+        holder.start(VELTRIX_CLI,
+                     {"monitor", "--port", QString::fromStdString(device), "--seconds", "30"});
+        const int probe = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK); // as root
+        QVERIFY(probe >= 0);
+        const auto exclusive = [&] {
+            int on = 0;
+            return ioctl(probe, TIOCGEXCL, &on) == 0 && on != 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(exclusive(), 20000);
+
+        ModemCalls calls;
+        port.serial.SetModemLineObserver(
+            [&](const char* line, bool on) { calls.emplace_back(line, on); });
+        const Outcome r = cli(
+            {"upload", file("end.vtrx", {"0x4900  End"}), "--port", QString::fromStdString(device)},
+            port);
+        port.serial.SetModemLineObserver(nullptr);
+        QCOMPARE(r.code, 69);
+        QVERIFY2(QString::fromStdString(r.err).contains("in use by "), r.err.c_str());
+        QCOMPARE(calls, ModemCalls());
+        QVERIFY2(exclusive(), "the holder's TIOCEXCL was cleared");
+        QVERIFY(!port.board.waitForBytes(1, 0ms));
+        ::close(probe);
+        ::kill(static_cast<pid_t>(holder.processId()), SIGTERM);
+        QVERIFY(holder.waitForFinished(20000));
+        QCOMPARE(holder.exitCode(), 143);
     }
 
     // After the transfer the window purges and waits a second; what comes later is shown.
