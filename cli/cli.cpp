@@ -147,8 +147,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
             writeJsonFailure(Failure(ExitInternal, "internal error", MessageOf(e)), io);
         code = ExitInternal;
     }
-    // The answer itself must have been written too.
-    if (!out) {
+    // The answer itself must have been written too, unless a signal ended the command.
+    if (!out && code < ExitBySignal) {
         say(err, std::string(Name) + ": " + WriteFailed("standard output").message);
         return ExitWriteFailed;
     }

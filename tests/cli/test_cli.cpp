@@ -481,7 +481,19 @@ private slots:
         args.replaceInStrings("DIR", dir.path());
         args.replaceInStrings("FOLDER", QString::fromStdString(port.folder()));
         args.replaceInStrings("LARGE", bytesFile("large.vtrx", std::string((1 << 20) + 1, ' ')));
+        // Standard input a file, as "veltrix-cli run - < good.vtrx" has it (a terminal or the
+        // null device, which the test may have, is never the same file).
+        const int savedInput = args.contains("/dev/stdin") ? ::dup(STDIN_FILENO) : -1;
+        if (savedInput >= 0) {
+            const int input = ::open(good.toLocal8Bit().constData(), O_RDONLY);
+            ::dup2(input, STDIN_FILENO);
+            ::close(input);
+        }
         const Outcome r = cli(args, "0x4900  End\r\n", port.serial);
+        if (savedInput >= 0) {
+            ::dup2(savedInput, STDIN_FILENO);
+            ::close(savedInput);
+        }
         QCOMPARE(r.code, code);
         QCOMPARE(fileContent(good), std::string("0x4900  End\r\n")); // never overwritten
         if (args.contains("--json"))                                 // asked for JSON, it gets JSON
