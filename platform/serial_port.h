@@ -24,6 +24,9 @@ std::string devicePath(const std::string& deviceName, const std::string& folder)
 // Opens the device for reading and writing without waiting for a carrier; NoHandle and
 // the system's error in `error` when it cannot, or when it is no serial device.
 std::intptr_t openDevice(const std::string& path, unsigned long& error);
+// The error of an open that found the terminal the program itself runs in (its
+// controlling terminal, /dev/tty): the user's screen and keyboard, never a board.
+constexpr unsigned long OwnTerminalError = 0x10000; // above every errno value
 // Keeps every other opener out; 0, or the system's error.
 unsigned long lockDevice(std::intptr_t handle);
 // Closes a device that lockDevice locked, lifting what it set.

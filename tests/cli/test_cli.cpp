@@ -756,6 +756,37 @@ private slots:
         QCOMPARE(holder.exitCode(), 143);
     }
 
+    // The terminal the program runs in is the user's, no board: refused with its reason,
+    // nothing sent, its settings as they were.
+    void ownTerminalIsRefused_data() {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("/dev/tty") << "/dev/tty";
+        QTest::newRow("its own path") << "TERMINAL";
+    }
+    void ownTerminalIsRefused() {
+        QFETCH(QString, port);
+        FakeBoard terminal; // the terminal of a session of the program's own
+        const std::string path = terminal.devicePath();
+        const termios before = terminal.lineSettings();
+        QProcess process;
+        process.setChildProcessModifier([&path] {
+            setsid();
+            const int fd = ::open(path.c_str(), O_RDWR); // becomes the controlling terminal
+            ioctl(fd, TIOCSCTTY, 0);
+        });
+        process.start(VELTRIX_CLI, {"upload", file("end.vtrx", {"0x4900  End"}), "--port",
+                                    port.replace("TERMINAL", QString::fromStdString(path))});
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitCode(), 69);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(
+            err.contains(port + ": the terminal veltrix-cli runs in, not a board's serial port"),
+            qPrintable(err));
+        QVERIFY(!terminal.waitForBytes(1, 100ms));
+        const termios after = terminal.lineSettings();
+        QCOMPARE(cfgetospeed(&after), cfgetospeed(&before));
+    }
+
     // A standard stream closed by the shell: whatever the program opens never takes its
     // place, so what would go there fails with its exit code and never reaches the board
     // or the --vcd file.
@@ -1179,6 +1210,9 @@ private slots:
             << QStringList{"run", "COUNT", "--json", "--vcd", "/dev/stdout"} << "pipe" << 64
             << "{\"end\": \"usage\""
             << "writes the dump to standard output";
+        QTest::newRow("--vcd /dev/null beside --json, output on /dev/null")
+            << QStringList{"run", "COUNT", "--json", "--vcd", "/dev/null"} << "/dev/null" << 0
+            << QString() << QString();
         QTest::newRow("--vcd to a full disk")
             << QStringList{"run", "COUNT", "--vcd", "/dev/full", "--json"} << "pipe" << 74
             << "{\"end\": \"unwritable file\""
