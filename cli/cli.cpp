@@ -8,7 +8,6 @@
 #include "json.h"
 #include "options.h"
 
-#include <iostream>
 
 namespace veltrix::cli {
 
@@ -153,11 +152,6 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
         return ExitWriteFailed;
     }
     return code;
-}
-
-int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    SerialLink::SerialPort port;
-    return RunCommandLine(args, std::cin, out, err, port);
 }
 
 } // namespace veltrix::cli
