@@ -8,7 +8,6 @@
 #include "json.h"
 #include "options.h"
 
-
 namespace veltrix::cli {
 
 namespace {
