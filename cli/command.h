@@ -106,7 +106,8 @@ struct Arguments {
 // How a FILE is named in messages: "-" is standard input.
 std::string shownName(const std::string& path);
 // `path` names the file that a FILE (a path, or "-" for standard input) reads: the same
-// file by device and inode (a hard link, a symbolic link, /dev/stdin), not by name.
+// file by device and inode (a hard link, a symbolic link, /dev/stdin), not by name. A
+// character device (/dev/null, a terminal) is never the same file.
 bool SameFile(const std::string& path, const std::string& file);
 // `path` is "-" or names where standard output goes (/dev/stdout, the file it is
 // redirected to).

@@ -102,10 +102,11 @@ std::string shownName(const std::string& path) {
 bool SameFile(const std::string& path, const std::string& file) {
     if (file == "-")
         return platform::isStandardStream(path, platform::StandardStream::Input);
+    namespace fs = std::filesystem;
     std::error_code error; // a path that does not exist is no file read
-    return std::filesystem::equivalent(std::filesystem::u8path(path), std::filesystem::u8path(file),
-                                       error) &&
-           !error;
+    // A character device (/dev/null, a terminal) keeps nothing that a write could overwrite.
+    return !fs::is_character_file(fs::u8path(file), error) &&
+           fs::equivalent(fs::u8path(path), fs::u8path(file), error) && !error;
 }
 
 bool IsStandardOutput(const std::string& path) {

@@ -1213,6 +1213,9 @@ private slots:
         QTest::newRow("--vcd /dev/null beside --json, output on /dev/null")
             << QStringList{"run", "COUNT", "--json", "--vcd", "/dev/null"} << "/dev/null" << 0
             << QString() << QString();
+        QTest::newRow("/dev/null as the program and as --vcd") // runs, and has no instructions
+            << QStringList{"run", "/dev/null", "--vcd", "/dev/null"} << "pipe" << 1 << QString()
+            << QString();
         QTest::newRow("--vcd to a full disk")
             << QStringList{"run", "COUNT", "--vcd", "/dev/full", "--json"} << "pipe" << 74
             << "{\"end\": \"unwritable file\""
