@@ -30,6 +30,8 @@ Target inspect(const std::string& path) {
     target.owner = status.st_uid;
     target.group = status.st_gid;
     target.readOnly = target.exists && ::access(target.path.c_str(), W_OK) != 0;
+    if (target.readOnly)
+        target.readOnlyError = errno;
     target.inPlace = danglingLink || (target.exists && !target.regular);
     return target;
 }
