@@ -53,9 +53,15 @@ Handle openInPlace(const std::string& target) {
 namespace {
 
 mode_t creationMode() {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system reads its mask as 0777, which would leave the new file
+    // unreadable even to the program; it has no other users to keep out.
+    return 0666;
+#else
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
+#endif
 }
 
 } // namespace
