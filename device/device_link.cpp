@@ -5,6 +5,7 @@
 #include "program/errors.h"
 #include "program/parse_number.h"
 #include "program/program_line.h"
+#include "program/program_size.h"
 #include "program/text.h"
 
 #include <vector>
@@ -82,6 +83,8 @@ void DeviceLink::Close(const std::string& portText, const std::string& boardText
 }
 
 void DeviceLink::TransferProgram(const TransferParameters& parameters) {
+    // The words beyond the board's last address would land on its first ones.
+    checkProgramFits(listing_);
     openPort();
     SentTrace.clear();
     TransferCancelled = false;

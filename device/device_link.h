@@ -85,7 +85,9 @@ public:
     bool TransferCancelled = false;
 
     // Run or EEPROM: reopen the port and send the listing's instruction words. A word
-    // that is no number throws ConversionError before anything is sent.
+    // that is no number throws ConversionError before anything is sent; a program of more
+    // instructions than the board has addresses throws ProgramTooLongError before the port
+    // is touched.
     //
     // A write that fails or times out, here and in Stop, Go and the input value, ends what
     // is being sent at once: Edit8 shows "COM error", the port's FailureReason says why,

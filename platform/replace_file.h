@@ -2,6 +2,7 @@
 // The replacing write's system calls, one file set per platform; program/replace_file.cpp
 // composes them (writeFileReplacing). Errors are the C library's error numbers (errno).
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
@@ -13,7 +14,8 @@ struct Target {
     bool exists = false;
     bool regular = false;
     bool readOnly = false;
-    bool inPlace = false; // written through, not replaced
+    int readOnlyError = EACCES; // why: a file not to be written, or a read-only file system
+    bool inPlace = false;       // written through, not replaced
     // What the new file takes over from the old one: its permissions, owner and group
     // (POSIX), its attributes such as hidden or to be archived (Windows).
     std::uint32_t mode = 0;

@@ -141,4 +141,13 @@ RecoveryState readRecoveryText(std::string_view text) {
     return state;
 }
 
+std::string RecoveryNotices::afterWrite(const std::string& failure) {
+    const bool failed = !failure.empty();
+    if (failed == failing_)
+        return {};
+    failing_ = failed;
+    return failed ? "The unsaved program cannot be kept for recovery. " + failure
+                  : "The unsaved program is kept for recovery again.";
+}
+
 } // namespace veltrix

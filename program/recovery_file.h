@@ -40,6 +40,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What the pupil is told about the recovery file, in the window's status line: once when it
+// can no longer be kept (a full disk, a read-only or missing folder), and once when it can
+// again. The program goes on either way, only without its safety net meanwhile.
+class RecoveryNotices {
+public:
+    // After each write, with the sentence that says why it failed, or empty when it worked:
+    // the notice to show, or empty when there is nothing new to say.
+    std::string afterWrite(const std::string& failure);
+
+private:
+    bool failing_ = false;
+};
+
 std::string recoveryText(const RecoveryState& state);
 // Throws RecoveryFileError with the reason unless `text` is a whole recovery file of this
 // version.

@@ -53,9 +53,9 @@ void writeInPlace(const std::string& path, const Target& target, const std::stri
         fail(path, "could not be written", error);
 }
 
-} // namespace
+enum class OldFile { MayBeWrittenInPlace, KeptUnlessReplaced };
 
-void writeFileReplacing(const std::string& path, const std::string& text) {
+void writeFile(const std::string& path, const std::string& text, OldFile old) {
     const Target target = platform::inspect(path);
     if (target.inPlace) {
         // A device or a pipe is written to, not replaced by a plain file; a folder refuses
@@ -64,7 +64,7 @@ void writeFileReplacing(const std::string& path, const std::string& text) {
         return;
     }
     if (target.readOnly)
-        fail(path, "cannot be created", EACCES);
+        fail(path, "cannot be created", target.readOnlyError);
 
     std::string temporary;
     int error = 0;
@@ -72,7 +72,7 @@ void writeFileReplacing(const std::string& path, const std::string& text) {
         temporaryPrefix(target.path, platform::PathSeparators), temporary, error);
     if (file < 0) {
         // A folder that takes no new file may still hold a file that can be rewritten.
-        if (target.exists)
+        if (target.exists && old == OldFile::MayBeWrittenInPlace)
             writeInPlace(path, target, text);
         else
             fail(path, "cannot be created", error);
@@ -89,6 +89,16 @@ void writeFileReplacing(const std::string& path, const std::string& text) {
         platform::removeFile(temporary);
         fail(path, "cannot be created", error);
     }
+}
+
+} // namespace
+
+void writeFileReplacing(const std::string& path, const std::string& text) {
+    writeFile(path, text, OldFile::MayBeWrittenInPlace);
+}
+
+void writeFileWhole(const std::string& path, const std::string& text) {
+    writeFile(path, text, OldFile::KeptUnlessReplaced);
 }
 
 } // namespace veltrix

@@ -16,4 +16,9 @@ namespace veltrix {
 // Throws FileError naming the file, with the system's reason in English.
 void writeFileReplacing(const std::string& path, const std::string& text);
 
+// As writeFileReplacing, except that an existing file is never written in place: it is
+// replaced whole or kept as it was, also on a disk that is full or a folder that takes no
+// new file. For a copy that must stay good until a better one is made.
+void writeFileWhole(const std::string& path, const std::string& text);
+
 } // namespace veltrix

@@ -4,36 +4,14 @@
 #include "program/program_line.h"
 #include "program/text_field.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 
 namespace veltrix {
 
-namespace {
-
-constexpr int MachineAddresses = 256;
-
-} // namespace
-
 void LoadProgram(const Listing& listing, TextField& edit8, Machine& machine) {
+    const int count = checkProgramFits(listing);
     const int last = listing.lastProgramIndex();
-
-    // The count and the loaded lines use different tests; a hand-edited file can make
-    // them differ, so both must fit before anything is touched.
-    int count = 0;
-    int loadable = 0;
-    for (int i = Listing::FirstProgramIndex; i <= last; ++i) {
-        const std::string line = listing.line(i);
-        if (sortsAboveBlanks(line, CodePrefixEnd))
-            ++count;
-        if (carriesInstructionWord(line))
-            ++loadable;
-    }
-    if (count > MachineAddresses || loadable > MachineAddresses)
-        throw ProgramTooLongError("Das Programm hat " + std::to_string(std::max(count, loadable)) +
-                                  " Befehle; der Simulator fasst höchstens 256. "
-                                  "Es wurde nichts geladen.");
 
     edit8.setText("p" + std::to_string(count) + "  ");
     std::string dump;

@@ -2,19 +2,12 @@
 // "simulate": copies the instruction words of the listing into the machine.
 
 #include "machine.h"
-
-#include <stdexcept>
+#include "program/program_size.h"
 
 namespace veltrix {
 
 class Listing;
 class TextField;
-
-// A listing with more instructions than the machine has addresses.
-class ProgramTooLongError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Stores the word of every instruction line of the program range at consecutive
 // addresses from 0, writes the dump "p<count>  <word> <word> ..." to edit8, and sets

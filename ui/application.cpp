@@ -11,7 +11,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // windows under that entry whatever name the program was started by.
     setWindowIcon(QIcon(QStringLiteral(":/veltrix/veltrix.png")));
     setApplicationName(QStringLiteral("veltrix"));
-    setDesktopFileName(QStringLiteral("org.example.veltrix"));
+    setDesktopFileName(QStringLiteral("io.github.veltrix.Veltrix"));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -195,6 +195,7 @@ TForm1::TForm1(std::unique_ptr<SerialLink::SerialPort> ownPort, SerialLink::Seri
     ui->Edit9->installEventFilter(this);
     ui->ListBox1->installEventFilter(this);
     setUpLineEditing();
+    ui->ListBox1->viewport()->installEventFilter(this);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(10);
@@ -264,6 +265,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 // Key presses reach the handlers first; the control then handles the key as usual.
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // A line the pupil selects with the mouse during a run is theirs: the run stops as it
+    // does for a key, so the next tick cannot move the selection away under the next command.
+    if (watched == ui->ListBox1->viewport() && event->type() == QEvent::MouseButtonPress &&
+        simulatorWindow_ && simulatorWindow_->tickRunning() && editor_->closeSimulator)
+        guarded(editor_->closeSimulator);
     if (event->type() == QEvent::KeyPress) {
         const int key = virtualKeyCode(static_cast<QKeyEvent*>(event)->key());
         if (watched == ui->ListBox1)

@@ -127,7 +127,9 @@ void TForm1::writeRecovery() {
     state.changedAt = lastChangeAt_;
     state.NextAddress = editor().NextAddress;
     state.LabelCounter = editor().LabelCounter;
-    recovery_->write(state);
+    // In the status line, not a box: the pupil's keys stay where they were.
+    if (const QString notice = recovery_->write(state); !notice.isEmpty())
+        showStatus(notice);
 }
 
 void TForm1::startRecovery(const QString& folder) {

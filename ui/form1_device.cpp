@@ -7,6 +7,7 @@
 #include "device/device_link.h"
 #include "form2.h"
 #include "held_input.h"
+#include "popup_width.h"
 #include "ui_form1.h"
 
 #include "device/serial_link.h"
@@ -66,6 +67,7 @@ void TForm1::setUpDevice() {
     for (QComboBox* selector : std::array<QComboBox*, 2>{ui->ComboBox1, ui->ComboBox2}) {
         selector->setCompleter(nullptr);
         selector->setInsertPolicy(QComboBox::NoInsert);
+        fitPopupToEntries(selector);
     }
 }
 

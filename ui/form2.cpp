@@ -239,3 +239,7 @@ void TForm2::HideAndStop() {
     hide();
     simulator_.Stop();
 }
+
+bool TForm2::tickRunning() const {
+    return Timer1->isActive() || Timer2->isActive();
+}

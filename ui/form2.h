@@ -36,6 +36,9 @@ public:
     // Hidden, with nothing left that could run the program on; its start/stop button
     // reads "Start" again.
     void HideAndStop();
+    // Whether the program is running: its tick is due, or a delay will start it again. The
+    // listing's selection is then the tick's, and a pupil who selects a line takes it over.
+    bool tickRunning() const;
 
     QTimer* Timer1 = nullptr; // the instruction tick, 100 ms
     QTimer* Timer2 = nullptr; // the end of a delay

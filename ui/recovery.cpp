@@ -1,9 +1,11 @@
 #include "recovery.h"
 
+#include "program/errors.h"
+#include "program/replace_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -108,23 +110,21 @@ bool RecoveryFiles::claim() {
     return false;
 }
 
-void RecoveryFiles::write(const veltrix::RecoveryState& state) {
-    QString problem;
+QString RecoveryFiles::write(const veltrix::RecoveryState& state) {
+    std::string failure;
     if (!claim()) {
-        problem = QStringLiteral("no file can be made in ") + QDir::toNativeSeparators(folder_);
+        failure = "No file can be made in " + QDir::toNativeSeparators(folder_).toStdString() + ".";
     } else {
-        QSaveFile file(path_);
-        const std::string text = veltrix::recoveryText(state);
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit())
-            problem = QDir::toNativeSeparators(path_) + ": " + file.errorString();
+        try {
+            veltrix::writeFileWhole(path_.toStdString(), veltrix::recoveryText(state));
+        } catch (const veltrix::FileError& e) {
+            failure = e.what();
+        }
     }
-    // Said once: the program goes on, only without its safety net.
-    if (!problem.isEmpty() && !reportedWriteFailure_) {
-        reportedWriteFailure_ = true;
-        std::fprintf(stderr, "veltrix: the unsaved program cannot be kept for recovery: %s\n",
-                     qUtf8Printable(problem));
-    }
+    const QString notice = QString::fromStdString(notices_.afterWrite(failure));
+    if (!notice.isEmpty())
+        std::fprintf(stderr, "veltrix: %s\n", qUtf8Printable(notice));
+    return notice;
 }
 
 void RecoveryFiles::remove() {

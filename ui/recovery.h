@@ -33,8 +33,10 @@ public:
     // The orphan's file is removed.
     static void discard(Orphan orphan);
 
-    // Keeps `state` as this window's file, written whole or not at all.
-    void write(const veltrix::RecoveryState& state);
+    // Keeps `state` as this window's file, written whole or not at all: a write that fails
+    // leaves the last good file as it was. Gives what the user is to be told now, if
+    // anything (RecoveryNotices).
+    QString write(const veltrix::RecoveryState& state);
     // Removes this window's file, if it has one.
     void remove();
 
@@ -48,5 +50,5 @@ private:
     QString folder_;
     QString path_;
     std::unique_ptr<QLockFile> lock_;
-    bool reportedWriteFailure_ = false;
+    veltrix::RecoveryNotices notices_;
 };

@@ -30,6 +30,8 @@ Target inspect(const std::string& path) {
     target.owner = status.st_uid;
     target.group = status.st_gid;
     target.readOnly = target.exists && ::access(target.path.c_str(), W_OK) != 0;
+    if (target.readOnly)
+        target.readOnlyError = errno;
     target.inPlace = danglingLink || (target.exists && !target.regular);
     return target;
 }
@@ -51,9 +53,15 @@ Handle openInPlace(const std::string& target) {
 namespace {
 
 mode_t creationMode() {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system reads its mask as 0777, which would leave the new file
+    // unreadable even to the program; it has no other users to keep out.
+    return 0666;
+#else
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
+#endif
 }
 
 } // namespace

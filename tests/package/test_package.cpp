@@ -7,9 +7,11 @@
 #include "tool_test_main.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,7 +19,9 @@
 namespace {
 
 const QString DebFolder = QStringLiteral(VELTRIX_DEB_FOLDER);
-const QString AppId = "org.example.veltrix";
+const QString AppId = "io.github.veltrix.Veltrix";
+// The ID of the releases before it.
+const QString OldAppId = "org.example.veltrix";
 
 QString MissingTool() {
     for (const char* tool :
@@ -203,6 +207,62 @@ private slots:
                          !sections.output.contains(".debug_"),
                      qPrintable(sections.output));
         }
+    }
+
+    // An installed earlier release, whose files carry the old ID, upgraded to this package
+    // by dpkg: the files have moved to the new ID and none is left under the old one.
+    void upgradeLeavesNothingUnderTheOldId() {
+        if (Run("id", {"-u"}).output.trimmed() != "0")
+            QSKIP("dpkg installs into a root of its own only as root");
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        // The earlier release: this package with the old names and an older version.
+        const QString old = work.filePath("old");
+        QCOMPARE(Run("dpkg-deb", {"-R", deb, old}).code, 0);
+        QDirIterator files(old + "/usr", QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            if (QFileInfo(path).fileName().startsWith(AppId))
+                QVERIFY(QFile::rename(path, QString(path).replace(AppId, OldAppId)));
+        }
+        for (const char* name : {"control", "md5sums"}) {
+            QFile file(old + "/DEBIAN/" + name);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QString text = QString::fromUtf8(file.readAll()).replace(AppId, OldAppId);
+            text.replace(QRegularExpression("\\nVersion: [^\\n]*"), "\nVersion: 2.9-1");
+            file.resize(0);
+            file.write(text.toUtf8());
+        }
+        QCOMPARE(Run("dpkg-deb", {"-b", old, work.filePath("old.deb")}).code, 0);
+
+        const QString target = work.filePath("root");
+        QVERIFY(QDir().mkpath(target + "/var/lib/dpkg/updates"));
+        QVERIFY(QDir().mkpath(target + "/var/lib/dpkg/info"));
+        QFile status(target + "/var/lib/dpkg/status");
+        QVERIFY(status.open(QIODevice::WriteOnly));
+        status.close();
+        const QStringList dpkg = {"--root=" + target, "--force-depends", "--no-triggers", "-i"};
+        const auto install = [&](const QString& package) {
+            const Result installed = Run("dpkg", dpkg + QStringList{package}, 100000);
+            QVERIFY2(installed.code == 0, qPrintable(installed.output));
+        };
+        install(work.filePath("old.deb"));
+        QVERIFY(QFileInfo::exists(target + "/usr/share/applications/" + OldAppId + ".desktop"));
+        install(deb);
+
+        QStringList left, moved;
+        QDirIterator all(target + "/usr", QDir::Files, QDirIterator::Subdirectories);
+        while (all.hasNext()) {
+            const QString name = QFileInfo(all.next()).fileName();
+            if (name.contains(OldAppId))
+                left << all.filePath();
+            if (name.startsWith(AppId))
+                moved << name;
+        }
+        QVERIFY2(left.isEmpty(), qPrintable(left.join('\n')));
+        moved.sort();
+        QCOMPARE(moved, QStringList({AppId + ".desktop", AppId + ".metainfo.xml", AppId + ".svg",
+                                     AppId + ".xml"}));
     }
 
     // The command line, in its own package with its manual page, runs from the unpacked tree.

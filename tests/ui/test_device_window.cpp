@@ -317,6 +317,43 @@ private slots:
         QCOMPARE(window->device().FlushPending, true);
     }
 
+    // The board has 256 instruction addresses: a longer program is refused as the simulator
+    // refuses it, before the port is touched, and the board hears nothing.
+    void programTooLongIsNotSent_data() {
+        QTest::addColumn<bool>("eeprom");
+        QTest::addColumn<int>("instructions");
+        QTest::newRow("Run 300") << false << 300;
+        QTest::newRow("EEPROM 300") << true << 300;
+        QTest::newRow("Run 257") << false << 257;
+        QTest::newRow("Run 256 fits") << false << 256;
+    }
+    void programTooLongIsNotSent() {
+        QFETCH(bool, eeprom);
+        QFETCH(int, instructions);
+        writeFile(settingsPath(), "COM4:\r\nPico\r\n");
+        auto window = newWindow();
+        for (int i = 0; i < instructions; ++i)
+            window->listing().insertLine(1, "0x0101  A = 1");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        modemCalls.clear();
+
+        QTest::mouseClick(eeprom ? window->ui->Button63 : window->ui->Button62, Qt::LeftButton);
+        if (instructions <= 256) {
+            QVERIFY(messages.isEmpty());
+            QVERIFY(port->board.waitForBytes(5, 2s));
+            QCOMPARE(port->board.received().substr(0, 5), std::string("p256\r"));
+            return;
+        }
+        QCOMPARE(messages, QStringList{QString("Das Programm hat %1 Befehle; der Simulator fasst "
+                                               "höchstens 256. Es wurde nichts geladen.")
+                                           .arg(instructions)});
+        QVERIFY(!port->board.waitForBytes(1, 300ms));
+        QCOMPARE(modemCalls, ModemCalls{});
+        QCOMPARE(window->ui->Edit8->text(), QString());
+        QCOMPARE(window->device().FlushPending, false);
+    }
+
     // A board unplugged or not reading, met by a click in the shown window: at the first
     // write that fails, "COM error" in Edit8 with the reason in its tooltip and on standard
     // error; Edit8 keeps it (no flush clears it), and the next transfer opens the port again.

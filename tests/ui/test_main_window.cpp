@@ -164,6 +164,33 @@ private slots:
         QCOMPARE(stored.ComboBox2->currentIndex(), 3);
     }
 
+    // An open selector shows its widest entry whole, and the selector keeps its size.
+    void selectorListsAreAsWideAsTheirEntries_data() {
+        QTest::addColumn<QString>("selector");
+        QTest::newRow("board") << "ComboBox1";
+        QTest::newRow("port") << "ComboBox2";
+    }
+    void selectorListsAreAsWideAsTheirEntries() {
+        QFETCH(QString, selector);
+        TForm1 window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* combo = window.findChild<QComboBox*>(selector);
+        const QSize size = combo->size();
+        const QString wide = "An entry far wider than the selector";
+        combo->insertItem(0, wide);
+        combo->showPopup();
+        QAbstractItemView* list = combo->view();
+        QTRY_VERIFY(list->isVisible());
+        const QRect entry = list->visualRect(list->model()->index(0, 0));
+        QVERIFY2(
+            entry.width() >= list->sizeHintForIndex(list->model()->index(0, 0)).width() &&
+                list->viewport()->rect().contains(entry),
+            qPrintable(QString("entry %1 wide, list %2").arg(entry.width()).arg(list->width())));
+        QCOMPARE(combo->size(), size);
+        combo->hidePopup();
+    }
+
     void tabOrder() {
         QStringList expected{"ListBox1"};
         for (int i = 1; i <= 58; ++i)

@@ -364,14 +364,17 @@ private slots:
         QVERIFY(messages.isEmpty());
     }
 
-    // A loop runs, the pupil picks a line and edits: the simulation stops with its window, so
-    // the selection, which is where the next line goes, and Edit8 stay as they were.
+    // A loop runs, a line is selected and the pupil edits, or the pupil clicks a line: the
+    // simulation stops with its window, so the selection, which is where the next line goes,
+    // and Edit8 stay as they were.
     void editStopsTheSimulation_data() {
         QTest::addColumn<QString>("edit");
         QTest::newRow("command button") << "Nop";
         QTest::newRow("Delete") << "Delete";
         QTest::newRow("New") << "New";
         QTest::newRow("arrow key") << "Down";
+        // The click alone stops it: ticks that fell due meanwhile leave the line where it is.
+        QTest::newRow("click, ticks, command button") << "pause, Nop";
     }
     void editStopsTheSimulation() {
         QFETCH(QString, edit);
@@ -389,11 +392,24 @@ private slots:
         QTRY_VERIFY(form2->machine().RegA >= 2);               // it loops and prints
 
         const int row = 2; // "A = A + 1"
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(row)).center());
+        if (edit == "pause, Nop") {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(row)).center());
+        } else {
+            // Selected as a tick selects, so that it is the edit that stops the run.
+            list->setCurrentRow(row);
+            QVERIFY(form2->isVisible());
+        }
         QCOMPARE(list->currentRow(), row);
         int selected = row;
-        if (edit == "Nop") {
+        if (edit == "pause, Nop") {
+            QVERIFY(form2->isHidden());
+            QTest::qWait(300);
+            QCOMPARE(list->currentRow(), row);
+            QTest::mouseClick(main.Button57, Qt::LeftButton);
+            program.insert(row, NopLine);
+            ++selected;
+        } else if (edit == "Nop") {
             QTest::mouseClick(main.Button57, Qt::LeftButton);
             program.insert(row, NopLine);
             ++selected;

@@ -385,6 +385,25 @@ const tests = {
         await v.until(async () => (await v.listing())[1] === delay, 'the delay of 250 again');
     },
 
+    async 'the port list shows "Choose a port…" whole, and the selector keeps its size'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        const selector = (await v.view()).controls.ComboBox2;
+        await v.click('ComboBox2', 0.92); // the arrow
+        const view = await v.until(async () => {
+            const w = await v.view();
+            return w.popup && w;
+        }, 'the port list');
+        const entry = view.popup[0];
+        check(entry[0] === 'Choose a port\u2026', 'the first entry: ' + entry[0]);
+        check(entry[3] >= view.popupNeeds[0],
+            `"${entry[0]}" needs ${view.popupNeeds[0]} px, its line is ${entry[3]} px wide`);
+        await shot(v, 'port-list');
+        check(JSON.stringify(view.controls.ComboBox2) === JSON.stringify(selector),
+            `the selector was ${selector}, with its list open ${view.controls.ComboBox2}`);
+        await v.key('Escape', 'Escape', 27);
+        await v.until(async () => !(await v.view()).popup, 'the list to close');
+    },
+
     async 'opened as a file or without WebAssembly, the page says what to do'(browser) {
         const v = await VeltrixPage.open(browser, 'file://' + path.resolve(siteDir, 'index.html'), { wait: false });
         await v.until(() => v.page.evaluate("(document.getElementById('message') || {}).textContent?.includes('web server')"),

@@ -263,20 +263,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* veltrix_test_view() {
     const QWidget* focus = QApplication::focusWidget();
     if (focus && focus->window()->windowHandle() == QGuiApplication::focusWindow())
         view.insert(QStringLiteral("keysTo"), focus->objectName());
-    // An open list of a selector: its entries with their places.
+    // An open list of a selector: its entries with their places, and the widths they need to
+    // be shown whole.
     if (auto* list = qobject_cast<QAbstractItemView*>(
             QApplication::activePopupWidget()
                 ? QApplication::activePopupWidget()->findChild<QAbstractItemView*>()
                 : nullptr)) {
         QJsonArray entries;
+        QJsonArray needs;
         for (int row = 0; row < list->model()->rowCount(); ++row) {
             const QModelIndex index = list->model()->index(row, 0);
             const QRect place = list->visualRect(index);
             const QPoint at = list->viewport()->mapToGlobal(place.topLeft());
             entries.append(
                 QJsonArray{index.data().toString(), at.x(), at.y(), place.width(), place.height()});
+            needs.append(list->sizeHintForIndex(index).width());
         }
         view.insert(QStringLiteral("popup"), entries);
+        view.insert(QStringLiteral("popupNeeds"), needs);
     }
     json = QJsonDocument(view).toJson(QJsonDocument::Compact);
     return json.constData();
