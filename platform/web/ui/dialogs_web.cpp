@@ -33,6 +33,15 @@ _EM_JS(void, veltrix_dialog_sleep, __asyncjs__veltrix_dialog_sleep, (int ms),
        "    const timer = setTimeout(wake, ms);"
        "    Module.veltrixDialogWake = () => Promise.resolve().then(wake);"
        "}); }");
+// Module.veltrixSuspend(work, otherwise) for the page's other waits (dialogs_web.h).
+EM_JS(void, veltrix_suspend_set_up, (), {
+    Module.veltrixSuspend = (work, otherwise) => {
+        const rewinding = typeof Asyncify !== "undefined" && Asyncify.state === Asyncify.State.Rewinding;
+        if (typeof Asyncify === "undefined" || (Asyncify.currData && !rewinding))
+            return otherwise;
+        return Asyncify.handleSleep((wakeUp) => { work().then(wakeUp, () => wakeUp(otherwise)); });
+    };
+});
 EM_JS(void, veltrix_dialog_closed, (), {
     if (Module.veltrixDialogWake)
         Module.veltrixDialogWake();
@@ -103,6 +112,7 @@ int waitForDialog(QDialog& dialog) {
 }
 
 void useDialogsOfThePage(std::function<void()> onFirstPass) {
+    veltrix_suspend_set_up();
     Dialogs::hooks().message = messageInThePage;
     Dialogs::hooks().question = questionInThePage;
     QTimer::singleShot(0, [onFirstPass = std::move(onFirstPass)] {
