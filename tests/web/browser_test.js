@@ -356,8 +356,12 @@ const tests = {
         await v.until(() => v.storedCopyHolds('A = 5'), 'the copy in the browser\'s storage');
         await v.page.send('Page.setWebLifecycleState', { state: 'frozen' });
         const w = await VeltrixPage.open(browser, siteUrl, { context: v.page.browserContextId });
-        await sleep(1500);
-        check(!(await w.view()).modal, 'the second tab offers the frozen tab\'s program');
+        // Once the second tab keeps a copy of its own, it has looked at the storage.
+        await w.click('Button25'); // A = A + 1
+        await w.until(async () => {
+            check(!(await w.view()).modal, 'the second tab offers the frozen tab\'s program');
+            return w.storedCopyHolds('A = A + 1');
+        }, 'the second tab\'s copy', 5000);
         check(await w.storedCopyHolds('A = 5'), 'the frozen tab\'s copy is gone');
         // Gone while frozen (as an older version of the page took it): written again at once.
         await w.page.evaluate(`new Promise((resolve) => { indexedDB.open('veltrix', 1).onsuccess = (e) => {

@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <emscripten.h>
 #include <emscripten/em_js.h>
@@ -64,10 +67,19 @@ constexpr int LookAgainMs = 250;
 // shown, and the window that was active before once it is closed (the page's platform does
 // not hand the activation back by itself).
 void showInFront(QDialog& dialog) {
-    // At start-up no window is active yet: the keys go to the dialog's window afterwards.
+    // At start-up no window is active yet, and just after another dialog has closed the page
+    // may not have handed the activation back: the keys go to the dialog's window
+    // afterwards, or to the main window.
     QPointer<QWidget> before = QApplication::activeWindow();
-    if (!before && dialog.parentWidget())
+    if ((!before || !before->isVisible()) && dialog.parentWidget())
         before = dialog.parentWidget()->window();
+    if (!before || !before->isVisible()) {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const auto main = std::find_if(windows.begin(), windows.end(), [](QWidget* window) {
+            return window->isVisible() && qobject_cast<QMainWindow*>(window);
+        });
+        before = main == windows.end() ? nullptr : *main;
+    }
     QObject::connect(&dialog, &QDialog::finished, &dialog, [before] {
         if (before)
             before->activateWindow();

@@ -97,10 +97,10 @@ EM_JS(void, veltrix_recovery_set_up, (), {
         R.taken = R.locks ? await R.locks.request("veltrix/take-over", takeOver) : await takeOver();
         return 1;
     };
-    // A tab that the browser freezes in the background, or that comes back from being frozen
-    // or from its cache, writes its files again at once.
-    for (const event of ["freeze", "resume"])
-        document.addEventListener(event, () => _veltrix_recovery_again());
+    // A tab that comes back from being frozen in the background, or from the browser's
+    // cache, writes its files again at once. (Not as it freezes: a write still in flight
+    // then would hold up every other tab's storage until the thaw.)
+    document.addEventListener("resume", () => _veltrix_recovery_again());
     addEventListener("pageshow", (event) => {
         if (event.persisted)
             _veltrix_recovery_again();
