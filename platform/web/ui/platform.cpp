@@ -441,12 +441,14 @@ void setUpPlatform(TForm1& form1, TForm2& form2) {
     Dialogs::hooks().saveFile = saveThroughBrowser;
     veltrix_save_set_up();
     // The start-up's offer of an unsaved program cannot wait for its answer before the
-    // event loop runs: it comes again once it does, after the files of tabs that are gone
-    // have come from the browser's storage, which answers only then.
-    useDialogsOfThePage([&form1] {
-        mirrorRecoveryFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-        form1.startRecovery();
-    });
+    // event loop runs: it comes again once it does, and once the files of tabs that are
+    // gone have come from the browser's storage, whichever is later.
+    const auto offer = [&form1, waitingFor = std::make_shared<int>(2)] {
+        if (--*waitingFor == 0)
+            form1.startRecovery();
+    };
+    useDialogsOfThePage(offer);
+    mirrorRecoveryFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), offer);
     if (SerialLink::WebSerialAvailable())
         new PortChooser(form1.ui->ComboBox2);
     // The main window fills the page from its top left corner. The page shows every other

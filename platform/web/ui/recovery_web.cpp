@@ -11,6 +11,8 @@
 #include <emscripten/em_js.h>
 
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 // clang-format off
 // The files are kept as text of one character per byte, in the object store "recovery" of
@@ -95,7 +97,6 @@ EM_JS(void, veltrix_recovery_set_up, (), {
             }));
         R.db = await open();
         R.taken = R.locks ? await R.locks.request("veltrix/take-over", takeOver) : await takeOver();
-        return 1;
     };
     // A tab that comes back from being frozen in the background, or from the browser's
     // cache, writes its files again at once. (Not as it freezes: a write still in flight
@@ -137,10 +138,11 @@ EM_JS(void, veltrix_recovery_set_up, (), {
 });
 // clang-format on
 
-// Takes the lock of this tab and the files of gone tabs: 1 once done, 0 when the page cannot
-// wait now or has no storage.
-_EM_JS(int, veltrix_recovery_start, __asyncjs__veltrix_recovery_start, (),
-       "{ return Module.veltrixSuspend(Module.veltrixRecovery.start, 0); }");
+// Takes the lock of this tab and the files of gone tabs, then tells the program; without
+// storage (refused, or none in this browser) it tells at once, having taken nothing.
+EM_JS(void, veltrix_recovery_start, (), {
+    Module.veltrixRecovery.start().catch(() => {}).then(() => _veltrix_recovery_taken_over());
+});
 
 // The files taken over, as JSON {name: text}.
 EM_JS(char*, veltrix_recovery_taken, (), {
@@ -162,7 +164,9 @@ EM_JS(void, veltrix_recovery_keep, (const char* json, int again), {
 
 namespace {
 
-QString mirrored;
+QString folderToMirror;
+QString mirrored; // once the files of gone tabs are in it
+std::function<void()> whenTaken;
 
 // Often enough that a change is on the disk within a second of the change: the window writes
 // its recovery file half a second after it.
@@ -201,24 +205,30 @@ extern "C" EMSCRIPTEN_KEEPALIVE void veltrix_recovery_again() {
     keepRecoveryFolder(true);
 }
 
-void mirrorRecoveryFolder(const QString& folder) {
-    QDir().mkpath(folder);
-    const QDir dir(folder);
-    veltrix_recovery_set_up();
-    if (veltrix_recovery_start()) {
-        char* taken = veltrix_recovery_taken();
-        const QJsonObject files = QJsonDocument::fromJson(taken).object();
-        std::free(taken);
-        for (auto it = files.begin(); it != files.end(); ++it) {
-            QFile file(dir.filePath(freeSlot(dir)));
-            if (file.open(QIODevice::WriteOnly))
-                file.write(it.value().toString().toLatin1());
-        }
+extern "C" EMSCRIPTEN_KEEPALIVE void veltrix_recovery_taken_over() {
+    const QDir dir(folderToMirror);
+    char* taken = veltrix_recovery_taken();
+    const QJsonObject files = QJsonDocument::fromJson(taken).object();
+    std::free(taken);
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        QFile file(dir.filePath(freeSlot(dir)));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(it.value().toString().toLatin1());
     }
-    mirrored = folder;
+    mirrored = folderToMirror;
     // Kept at once: the files taken over are this tab's now.
     keepRecoveryFolder();
     auto* timer = new QTimer(QCoreApplication::instance());
     QObject::connect(timer, &QTimer::timeout, [] { keepRecoveryFolder(); });
     timer->start(MirrorEveryMs);
+    // From the event loop, where an offer of the files can wait for its answer.
+    QTimer::singleShot(0, qApp, std::move(whenTaken));
+}
+
+void mirrorRecoveryFolder(const QString& folder, std::function<void()> taken) {
+    QDir().mkpath(folder);
+    folderToMirror = folder;
+    whenTaken = std::move(taken);
+    veltrix_recovery_set_up();
+    veltrix_recovery_start();
 }

@@ -10,9 +10,12 @@
 
 #include <QString>
 
-// Puts the files of tabs that are gone into `folder` and keeps `folder` mirrored from now
-// on. It waits for the browser's storage, so it runs once the event loop does.
-void mirrorRecoveryFolder(const QString& folder);
+#include <functional>
+
+// Puts the files of tabs that are gone into `folder` and keeps `folder` mirrored from then
+// on. The browser's storage answers later: `taken` runs, from the event loop, once the files
+// are in the folder.
+void mirrorRecoveryFolder(const QString& folder, std::function<void()> taken);
 
 // Mirrors the folder now; `again` writes it even when unchanged (a tab that the browser has
 // frozen and thawed, or that comes back from its cache).
