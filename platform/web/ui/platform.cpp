@@ -61,8 +61,8 @@
 #include <emscripten/em_js.h>
 
 #include <cstdio>
-#include <sys/stat.h>
 #include <memory>
+#include <sys/stat.h>
 #include <utility>
 
 // clang-format off

@@ -136,7 +136,6 @@ EM_JS(void, veltrix_recovery_set_up, (), {
         }
     };
 });
-// clang-format on
 
 // Takes the lock of this tab and the files of gone tabs, then tells the program; without
 // storage (refused, or none in this browser) it tells at once, having taken nothing.
@@ -161,6 +160,7 @@ EM_JS(void, veltrix_recovery_keep, (const char* json, int again), {
         R.kept = null;
     R.flush();
 });
+// clang-format on
 
 namespace {
 
