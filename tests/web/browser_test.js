@@ -328,13 +328,15 @@ const tests = {
         let killable = await Browser.launch(profile);
         try {
             const v = await VeltrixPage.open(killable, siteUrl, { context: 'default' });
+            let changed = 0;
             for (const value of ['5', '7']) {
                 await v.fill('Edit1', value);
+                changed = Date.now();
                 await v.click('Button1');
                 await v.until(async () => (await v.listing()).includes('0x010' + value + '  A = ' + value), 'A = ' + value);
             }
-            const changed = Date.now();
-            await sleep(1000 - (Date.now() - changed));
+            // Killed a second after the last change.
+            await sleep(Math.max(0, 1000 - (Date.now() - changed)));
             await killable.kill();
             await sleep(1000);
             killable = await Browser.launch(profile);
