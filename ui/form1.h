@@ -158,7 +158,8 @@ private:
     void writeRecovery();
     // Yes: restored; No: to be forgotten; Cancel: no answer, offered again next time.
     QMessageBox::StandardButton offerRecovery(veltrix::RecoveryState state);
-    // Save's dialog and the write; false when the dialog was cancelled.
+    // Save's dialog and the write; false when the dialog was cancelled or the file is not
+    // known to be written.
     bool saveProgram();
 
     class ListBoxListing;

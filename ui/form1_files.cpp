@@ -2,6 +2,7 @@
 #include "dialogs.h"
 #include "form1.h"
 #include "form2.h"
+#include "platform.h"
 #include "program/errors.h"
 #include "program/program_file.h"
 
@@ -59,6 +60,10 @@ bool TForm1::saveProgram() {
         return false;
     CurrentFileName = path;
     veltrix::SaveProgram(listing(), path.toStdString());
+    // Only a file known to be written makes the program saved: a download may never
+    // arrive, so the program stays changed and keeps its recovery file.
+    if (!deliverSavedFile(path))
+        return false;
     history_->markSaved();
     programChanged(false);
     return true;

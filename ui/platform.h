@@ -3,6 +3,7 @@
 // is shown: nothing on the desktop (platform_none.cpp); in a browser its fonts, its file
 // dialogs, its port chooser and its storage (platform/web/ui/platform.cpp).
 
+class QString;
 class TForm1;
 class TForm2;
 
@@ -13,3 +14,9 @@ void setUpPlatform(TForm1& form1, TForm2& form2);
 // once would cost the pacing there. The desktop is held by the waits and paints the
 // transfer's trace when told to.
 extern const bool PaintsDuringWaits;
+
+// Save's file, just written by the program's own writer at `path`, put where the user chose
+// to keep it: on the desktop it is there already. A page writes it into the file that the
+// browser's save dialog gave (FileError when that fails), or else hands it to the browser as
+// a download: false then, since whether a download reaches the disk the page cannot know.
+bool deliverSavedFile(const QString& path);

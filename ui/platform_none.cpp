@@ -4,3 +4,7 @@
 void setUpPlatform(TForm1&, TForm2&) {}
 
 const bool PaintsDuringWaits = false;
+
+bool deliverSavedFile(const QString&) {
+    return true;
+}

@@ -6,6 +6,7 @@
 //   node browser_test.js DEVTOOLS_URL SITE_URL SITE_DIR ARTIFACTS_DIR [TEST_NAME_PART]
 'use strict';
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const { Browser } = require('./cdp.js');
 const { VeltrixPage, check, sleep, openFile, openLines, grantPort, transfer } = require('./page.js');
@@ -190,9 +191,7 @@ const tests = {
         await v.fill('Edit1', '5');
         await v.click('Button1');
         await v.until(async () => (await v.listing()).includes('0x0105  A = 5'), 'the line A = 5');
-        await v.until(() => v.page.evaluate(
-            "Object.keys(localStorage).some((k) => k.startsWith('veltrix/recovery/'))"),
-        'the unsaved program in the browser\'s storage');
+        await v.until(() => v.storedCopyHolds('A = 5'), 'the unsaved program in the browser\'s storage');
         // The tab goes (its question answered "leave"), and the page is visited again.
         leaveWhenAsked(v);
         await v.page.send('Page.reload');
@@ -205,19 +204,16 @@ const tests = {
         check(await leaveIsAsked(v), 'the restored program is not saved yet, and asks');
     },
 
-    async 'Save downloads the file, Open reads it back byte for byte, and other files as the desktop does'(browser) {
+    async 'Save writes the file of the browser\'s save dialog, Open reads it back byte for byte, and other files as the desktop does'(browser) {
         const v = await VeltrixPage.open(browser, siteUrl);
-        const downloads = fs.mkdtempSync(path.join(artifacts, 'downloads-'));
-        await browser.send('Browser.setDownloadBehavior',
-            { behavior: 'allow', downloadPath: downloads, browserContextId: v.page.browserContextId });
+        const files = fs.mkdtempSync(path.join(artifacts, 'files-'));
         await composeBlink(v);
+        await v.page.evaluate("fakePicker.answer = 'blink.vtrx'");
         await v.click('Button60');
-        const modal = await v.modal('the name of the file');
-        await v.key('a', 'KeyA', 65, '', 2);
-        await v.type('blink.vtrx');
-        await v.answer(modal, 'OK');
-        const saved = path.join(downloads, 'blink.vtrx');
-        await v.until(async () => fs.existsSync(saved) && fs.statSync(saved).size > 0, 'the download');
+        await v.until(async () => !(await leaveIsAsked(v)), 'the program saved');
+        check(await v.page.evaluate('fakePicker.asked[0]') === 'program.vtrx', 'the name proposed');
+        const saved = path.join(files, 'blink.vtrx');
+        fs.writeFileSync(saved, Buffer.from(await v.page.evaluate("fakePicker.read('blink.vtrx')"), 'latin1'));
         check(fs.readFileSync(saved, 'latin1') === blinkFile, 'the saved file differs from examples/blink.vtrx');
 
         await v.click('Button61'); // New
@@ -228,7 +224,7 @@ const tests = {
             'the opened program: ' + JSON.stringify(want));
 
         // A file in another encoding (Latin-1) reads as on the desktop.
-        const latin1 = path.join(downloads, 'latin1.vtrx');
+        const latin1 = path.join(files, 'latin1.vtrx');
         fs.writeFileSync(latin1, Buffer.from('0x0105  A = 5\r\n              Rem Gr\xfc\xdfe\r\n', 'latin1'));
         await openFile(v, latin1);
         const opened = ['  latin1.vtrx', StartMarker, '0x0105  A = 5', '              Rem Gr\u00fc\u00dfe', EndMarker];
@@ -236,7 +232,7 @@ const tests = {
             'the Latin-1 file: ' + JSON.stringify(opened));
 
         // A file of 1 GB is refused before the browser reads it, as the desktop refuses it.
-        const huge = path.join(downloads, 'huge.vtrx');
+        const huge = path.join(files, 'huge.vtrx');
         fs.closeSync(fs.openSync(huge, 'w'));
         fs.truncateSync(huge, 1 << 30);
         await openFile(v, huge);
@@ -245,6 +241,137 @@ const tests = {
         await v.answer(refusal, 'OK');
         check(JSON.stringify(await v.listing()) === JSON.stringify(opened), 'the listing changed');
         fs.unlinkSync(huge);
+    },
+
+    async 'a repeat Save under the same name succeeds; a failed or cancelled write leaves the program changed'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        const fileText = async () => (await v.listing()).slice(1, -1).map((l) => l + '\r\n').join('');
+        await v.page.evaluate("fakePicker.answer = 'one.vtrx'");
+        for (const lines of [3, 4]) {
+            await v.click('Button25'); // A = A + 1
+            await v.until(async () => (await v.listing()).length === lines, `${lines} lines`);
+            await v.click('Button60');
+            await v.until(async () => !(await leaveIsAsked(v)), `the Save of ${lines} lines`);
+            await v.page.evaluate('fakePicker.answer = null'); // the proposed name from now on
+            check(!(await v.view()).modal, 'a box after the Save: ' + JSON.stringify((await v.view()).modal));
+            check(utf8(await v.page.evaluate("fakePicker.read('one.vtrx')")) === await fileText(),
+                `the file after the Save of ${lines} lines`);
+        }
+        check(JSON.stringify(await v.page.evaluate('fakePicker.asked')) === '["program.vtrx","one.vtrx"]',
+            'the names proposed: ' + JSON.stringify(await v.page.evaluate('fakePicker.asked')));
+        const kept = await v.page.evaluate("fakePicker.read('one.vtrx')");
+        await v.click('Button25');
+        await v.until(async () => (await v.listing()).length === 5, '5 lines');
+        // A write that the browser refuses is reported as the desktop reports one.
+        await v.page.evaluate("fakePicker.refuseWrite = 'The disk is full.'");
+        await v.click('Button60');
+        const refused = await v.modal('the refused write');
+        check(refused.text === 'The file "one.vtrx" could not be written: The disk is full.', 'message: ' + refused.text);
+        await v.answer(refused, 'OK');
+        // A cancelled dialog writes nothing, says nothing.
+        await v.page.evaluate("fakePicker.refuseWrite = ''; fakePicker.answer = ''");
+        await v.click('Button60');
+        await v.until(() => v.page.evaluate('fakePicker.asked.length === 4'), 'the fourth dialog');
+        await sleep(300);
+        check(!(await v.view()).modal, 'a box after the cancelled dialog');
+        check(await leaveIsAsked(v), 'the program counts as saved after a refused or cancelled write');
+        check(await v.page.evaluate("fakePicker.read('one.vtrx')") === kept, 'the file changed');
+        await v.until(async () => v.storedCopyHolds((await v.listing()).slice(-2)[0]), 'the copy of the changed program');
+    },
+
+    async 'without a save dialog, a download does not make the program saved'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl, { picker: 'none' });
+        const downloads = fs.mkdtempSync(path.join(artifacts, 'downloads-'));
+        const downloadTo = (behavior) => browser.send('Browser.setDownloadBehavior',
+            { behavior, downloadPath: downloads, browserContextId: v.page.browserContextId });
+        await v.fill('Edit1', '5');
+        await v.click('Button1');
+        await v.until(async () => (await v.listing()).includes('0x0105  A = 5'), 'the line A = 5');
+        const saveAs = async (name) => {
+            await v.click('Button60');
+            const box = await v.modal('the name of the file');
+            check(box.text.includes('downloads'), 'the name box: ' + box.text);
+            await v.key('a', 'KeyA', 65, '', 2);
+            await v.type(name);
+            await v.click(box.buttons.OK);
+            // What follows the name: a message, or none.
+            await sleep(300);
+            return (await v.view()).modal;
+        };
+        // ".." names no file: the desktop's message, and nothing downloaded.
+        await downloadTo('allow');
+        const dots = await saveAs('..');
+        check(dots && dots.text.includes('cannot be created'), 'after "..": ' + JSON.stringify(dots));
+        await v.answer(dots, 'OK');
+        await sleep(500);
+        check(fs.readdirSync(downloads).length === 0, 'downloaded for "..": ' + fs.readdirSync(downloads));
+        // Downloads refused (a policy, a full disk), then a name of 250 characters.
+        await downloadTo('deny');
+        const told = await saveAs('refused.vtrx');
+        check(told && told.text.includes('only the browser knows'), 'after the download: ' + JSON.stringify(told));
+        await v.answer(told, 'OK');
+        check(!(await saveAs('x'.repeat(245) + '.vtrx')), 'the page said it again in a box');
+        check(await leaveIsAsked(v), 'the downloaded program counts as saved: no question when the tab closes');
+        check(await v.storedCopyHolds('A = 5'), 'the copy in the browser\'s storage is gone');
+        leaveWhenAsked(v);
+        await v.page.send('Page.reload');
+        await sleep(500);
+        await v.ready();
+        const offer = await v.modal('the offer at the next visit');
+        check(offer.text.includes('had not been saved'), 'the offer: ' + offer.text);
+        await v.answer(offer, 'Yes');
+        await v.until(async () => (await v.listing()).includes('0x0105  A = 5'), 'the restored program');
+    },
+
+    async 'a killed browser, started again a second later, offers the last change'() {
+        const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'veltrix-profile-'));
+        let killable = await Browser.launch(profile);
+        try {
+            const v = await VeltrixPage.open(killable, siteUrl, { context: 'default' });
+            let changed = 0;
+            for (const value of ['5', '7']) {
+                await v.fill('Edit1', value);
+                changed = Date.now();
+                await v.click('Button1');
+                await v.until(async () => (await v.listing()).includes('0x010' + value + '  A = ' + value), 'A = ' + value);
+            }
+            // Killed a second after the last change.
+            await sleep(Math.max(0, 1000 - (Date.now() - changed)));
+            await killable.kill();
+            await sleep(1000);
+            killable = await Browser.launch(profile);
+            const w = await VeltrixPage.open(killable, siteUrl, { context: 'default' });
+            const offer = await w.modal('the offer after the kill');
+            check(offer.text.includes('had not been saved'), 'the offer: ' + offer.text);
+            await w.answer(offer, 'Yes');
+            await w.until(async () => (await w.listing()).includes('0x0107  A = 7'), 'the last change restored');
+        } finally {
+            await killable.kill().catch(() => {});
+            fs.rmSync(profile, { recursive: true, force: true });
+        }
+    },
+
+    async 'a frozen tab keeps its copy to itself, and writes it again once thawed'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        await v.fill('Edit1', '5');
+        await v.click('Button1');
+        await v.until(() => v.storedCopyHolds('A = 5'), 'the copy in the browser\'s storage');
+        await v.page.send('Page.setWebLifecycleState', { state: 'frozen' });
+        const w = await VeltrixPage.open(browser, siteUrl, { context: v.page.browserContextId });
+        // Once the second tab keeps a copy of its own, it has looked at the storage.
+        await w.click('Button25'); // A = A + 1
+        await w.until(async () => {
+            check(!(await w.view()).modal, 'the second tab offers the frozen tab\'s program');
+            return w.storedCopyHolds('A = A + 1');
+        }, 'the second tab\'s copy', 5000);
+        check(await w.storedCopyHolds('A = 5'), 'the frozen tab\'s copy is gone');
+        // Gone while frozen (as an older version of the page took it): written again at once.
+        await w.page.evaluate(`new Promise((resolve) => { indexedDB.open('veltrix', 1).onsuccess = (e) => {
+            const t = e.target.result.transaction('recovery', 'readwrite');
+            t.objectStore('recovery').clear();
+            t.oncomplete = () => resolve(e.target.result.close()); }; })`);
+        await v.page.send('Page.setWebLifecycleState', { state: 'active' });
+        await w.until(() => w.storedCopyHolds('A = 5'), 'the thawed tab\'s copy', 1000);
     },
 
     async 'Run and EEPROM put the table\'s bytes on the wire, with their waits'(browser) {

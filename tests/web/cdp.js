@@ -1,5 +1,6 @@
 // A small client of the DevTools protocol: one browser connection, sessions for pages.
 'use strict';
+const { spawn } = require('child_process');
 const WebSocket = require('ws');
 
 class Browser {
@@ -65,12 +66,46 @@ class Browser {
         this.listeners.push(listener);
     }
 
-    // A page in a browser context of its own (its own storage, its own service workers).
-    async newPage() {
-        const { browserContextId } = await this.send('Target.createBrowserContext');
+    // A page in a browser context of its own (its own storage, its own service workers), or
+    // in `context`: another page's, or 'default', the browser's own, kept on the disk.
+    async newPage(context) {
+        const browserContextId = context === 'default' ? undefined
+            : context || (await this.send('Target.createBrowserContext')).browserContextId;
         const { targetId } = await this.send('Target.createTarget', { url: 'about:blank', browserContextId });
         const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
-        return new Page(this, sessionId, targetId, browserContextId);
+        const { targetInfo } = await this.send('Target.getTargetInfo', { targetId });
+        return new Page(this, sessionId, targetId, targetInfo.browserContextId);
+    }
+
+    // A chromium of the test's own on the profile folder `profile`, started as
+    // with_browser.sh starts one, for a test that kills it (kill()).
+    static async launch(profile) {
+        const child = spawn('/usr/lib/chromium/chromium', ['--headless=new', '--no-sandbox',
+            '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
+            '--no-default-browser-check', '--disable-extensions', '--mute-audio',
+            `--user-data-dir=${profile}`, '--remote-debugging-port=0', '--window-size=1000,640',
+            'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'] });
+        const url = await new Promise((resolve, reject) => {
+            let said = '';
+            child.stderr.on('data', (data) => {
+                said += data;
+                const found = /DevTools listening on (ws:\/\/\S+)/.exec(said);
+                if (found)
+                    resolve(found[1]);
+            });
+            child.once('exit', () => reject(new Error('chromium ended: ' + said)));
+        });
+        const browser = await Browser.connect(url);
+        browser.process = child;
+        return browser;
+    }
+
+    // Ends a browser of launch() at once, as a crash or a power cut would.
+    async kill() {
+        const ended = new Promise((resolve) => this.process.once('exit', resolve));
+        this.process.kill('SIGKILL');
+        await ended;
+        this.socket.terminate();
     }
 
     close() {

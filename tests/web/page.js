@@ -6,6 +6,7 @@ const fs = require('fs');
 const path = require('path');
 
 const fakeBoard = fs.readFileSync(path.join(__dirname, 'fake_board.js'), 'utf8');
+const fakePicker = fs.readFileSync(path.join(__dirname, 'fake_picker.js'), 'utf8');
 
 function check(condition, what) {
     if (!condition)
@@ -18,8 +19,11 @@ class VeltrixPage {
         this.page = page;
     }
 
-    static async open(browser, url, { serial = 'fake', wait = true } = {}) {
-        const page = await browser.newPage();
+    // `picker`: 'fake' (fake_picker.js), 'none' (a browser without a save dialog: downloads)
+    // or 'keep'; `context`: the browser context of another page (its storage, its locks), or
+    // 'default' (the browser's own, kept on the disk).
+    static async open(browser, url, { serial = 'fake', wait = true, picker = 'fake', context } = {}) {
+        const page = await browser.newPage(context);
         await page.send('Page.enable');
         await page.send('Runtime.enable');
         await page.send('Emulation.setDeviceMetricsOverride',
@@ -29,6 +33,9 @@ class VeltrixPage {
         else if (serial === 'none')
             await page.send('Page.addScriptToEvaluateOnNewDocument',
                 { source: 'delete Navigator.prototype.serial;' });
+        if (picker !== 'keep')
+            await page.send('Page.addScriptToEvaluateOnNewDocument',
+                { source: picker === 'fake' ? fakePicker : 'delete globalThis.showSaveFilePicker;' });
         const v = new VeltrixPage(page);
         page.browser.on((m) => {
             if (m.sessionId === page.sessionId && m.method === 'Runtime.consoleAPICalled' && process.env.VELTRIX_CONSOLE)
@@ -148,6 +155,32 @@ class VeltrixPage {
 
     async listing() {
         return (await this.view()).listing;
+    }
+
+    // The recovery files kept in the browser's storage: {tab: {name: text}}.
+    storedCopies() {
+        return this.page.evaluate(`new Promise((resolve, reject) => {
+            const open = indexedDB.open('veltrix', 1);
+            open.onupgradeneeded = () => open.result.createObjectStore('recovery');
+            open.onerror = () => reject(open.error);
+            open.onsuccess = () => {
+                const store = open.result.transaction('recovery').objectStore('recovery');
+                const found = {};
+                store.openCursor().onsuccess = (event) => {
+                    const cursor = event.target.result;
+                    if (!cursor)
+                        return (open.result.close(), resolve(found));
+                    found[cursor.key] = cursor.value.files;
+                    cursor.continue();
+                };
+            };
+        })`);
+    }
+
+    // Whether some stored recovery file holds `text`.
+    async storedCopyHolds(text) {
+        const copies = await this.storedCopies();
+        return Object.values(copies).some((files) => Object.values(files).some((t) => t.includes(text)));
     }
 }
 

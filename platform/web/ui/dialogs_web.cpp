@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QInputDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <emscripten.h>
 #include <emscripten/em_js.h>
@@ -34,6 +37,15 @@ _EM_JS(void, veltrix_dialog_sleep, __asyncjs__veltrix_dialog_sleep, (int ms),
        "    const timer = setTimeout(wake, ms);"
        "    Module.veltrixDialogWake = () => Promise.resolve().then(wake);"
        "}); }");
+// Module.veltrixSuspend(work, otherwise) for the page's other waits (dialogs_web.h).
+EM_JS(void, veltrix_suspend_set_up, (), {
+    Module.veltrixSuspend = (work, otherwise) => {
+        const rewinding = typeof Asyncify !== "undefined" && Asyncify.state === Asyncify.State.Rewinding;
+        if (typeof Asyncify === "undefined" || (Asyncify.currData && !rewinding))
+            return otherwise;
+        return Asyncify.handleSleep((wakeUp) => { work().then(wakeUp, () => wakeUp(otherwise)); });
+    };
+});
 EM_JS(void, veltrix_dialog_closed, (), {
     if (Module.veltrixDialogWake)
         Module.veltrixDialogWake();
@@ -56,10 +68,19 @@ constexpr int LookAgainMs = 250;
 // shown, and the window that was active before once it is closed (the page's platform does
 // not hand the activation back by itself).
 void showInFront(QDialog& dialog) {
-    // At start-up no window is active yet: the keys go to the dialog's window afterwards.
+    // At start-up no window is active yet, and just after another dialog has closed the page
+    // may not have handed the activation back: the keys go to the dialog's window
+    // afterwards, or to the main window.
     QPointer<QWidget> before = QApplication::activeWindow();
-    if (!before && dialog.parentWidget())
+    if ((!before || !before->isVisible()) && dialog.parentWidget())
         before = dialog.parentWidget()->window();
+    if (!before || !before->isVisible()) {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const auto main = std::find_if(windows.begin(), windows.end(), [](QWidget* window) {
+            return window->isVisible() && qobject_cast<QMainWindow*>(window);
+        });
+        before = main == windows.end() ? nullptr : *main;
+    }
     QObject::connect(&dialog, &QDialog::finished, &dialog, [before] {
         if (before)
             before->activateWindow();
@@ -112,6 +133,7 @@ int waitForDialog(QDialog& dialog) {
 }
 
 void useDialogsOfThePage(std::function<void()> onFirstPass) {
+    veltrix_suspend_set_up();
     Dialogs::hooks().message = messageInThePage;
     Dialogs::hooks().question = questionInThePage;
     Dialogs::hooks().editText = editTextInThePage;

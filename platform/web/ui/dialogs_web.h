@@ -13,6 +13,12 @@ class QDialog;
 // shown and not waited for. A question waits for its answer; until the event loop runs, and
 // while another wait is suspended, it cannot wait, and is answered Cancel ("not now").
 // `onFirstPass` runs once the event loop runs.
+//
+// It also gives the page's JavaScript Module.veltrixSuspend(work, otherwise): the promise of
+// `work` (an async function) as a suspension of the calling C++ function, which gets its
+// value, or `otherwise` when it fails; `otherwise` at once when the program cannot suspend
+// now (another suspension is in flight). Called again while the program resumes, it hands
+// back the value: what the work found beyond it is best kept aside and handed out then.
 void useDialogsOfThePage(std::function<void()> onFirstPass);
 
 // Shows `dialog` application-modal and waits until it is closed: its result, or -1 when the

@@ -1,9 +1,10 @@
 // The browser as the program's platform, set up once both windows stand:
 // - the font the Linux build shows, DejaVu Sans at 9 points (Qt's browser platform carries
 //   the file), so that the captions fit their buttons as there;
-// - Open takes a file from the user's disk and Save downloads the file: the bytes pass
-//   through the page's memory file system and the program's own reader and writer, so the
-//   file format is the same to the byte;
+// - Open takes a file from the user's disk; Save writes the file that the browser's save
+//   dialog gives, or downloads it where there is none: the bytes pass through the page's
+//   memory file system and the program's own reader and writer, so the file format is the
+//   same to the byte;
 // - the port selector's entry that opens the browser's chooser of serial ports;
 // - the settings written to the page's storage whenever the page is hidden: a tab that
 //   closes never closes the main window; the recovery files kept there too
@@ -61,6 +62,65 @@
 
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
+#include <utility>
+
+// clang-format off
+// A JavaScript function that may suspend the program: its import name carries the prefix by
+// which the linker instruments the functions that reach it (Asyncify).
+#define VELTRIX_SUSPENDING_JS(ret, name, params, code) \
+    _EM_JS(ret, name, __asyncjs__##name, params, code)
+
+// The file that the browser's save dialog gave, until Save writes into it.
+EM_JS(void, veltrix_save_set_up, (), {
+    Module.veltrixSave = { handle: null, name: "", reason: "" };
+});
+EM_JS(void, veltrix_save_forget, (), { Module.veltrixSave.handle = null; });
+// The browser's save dialog: 1 with the file's name in `name`, 0 when cancelled, -1 when
+// there is none or it failed (the page then asks for the name and downloads).
+VELTRIX_SUSPENDING_JS(int, veltrix_save_pick, (const char* proposed, char* name, int size),
+    "{ const S = Module.veltrixSave;"
+    "  if (typeof showSaveFilePicker !== 'function') return -1;"
+    "  const suggestedName = UTF8ToString(proposed);"
+    "  const found = Module.veltrixSuspend(async () => {"
+    "      try {"
+    "          S.handle = await showSaveFilePicker({ suggestedName });"
+    "      } catch (e) {"
+    "          return e && e.name === 'AbortError' ? 0 : -1;"
+    "      }"
+    "      S.name = S.handle.name;"
+    "      return 1;"
+    "  }, -1);"
+    "  if (found === 1) stringToUTF8(S.name, name, size);"
+    "  return found; }");
+EM_JS(int, veltrix_save_has_file, (), { return Module.veltrixSave.handle ? 1 : 0; });
+// Writes the bytes into the file the dialog gave: 1 once the browser has written it, else 0
+// with its reason in `reason`.
+VELTRIX_SUSPENDING_JS(int, veltrix_save_write, (const char* bytes, int length, char* reason, int size),
+    "{ const S = Module.veltrixSave;"
+    "  const handle = S.handle;"
+    "  const data = HEAPU8.slice(bytes, bytes + length);"
+    "  const done = Module.veltrixSuspend(async () => {"
+    "      try {"
+    "          const stream = await handle.createWritable();"
+    "          try {"
+    "              await stream.write(data);"
+    "              await stream.close();"
+    "          } catch (e) {"
+    "              await stream.abort().catch(() => {});"
+    "              throw e;"
+    "          }"
+    "          return 1;"
+    "      } catch (e) {"
+    "          S.reason = String((e && e.message) || e).replace(/[.]$/, '');"
+    "          return 0;"
+    "      }"
+    "  }, -1);"
+    "  if (done === -1) S.reason = 'the page was waiting for a dialog; save again';"
+    "  if (done !== undefined) S.handle = null;"
+    "  if (done === 0 || done === -1) stringToUTF8(S.reason, reason, size);"
+    "  return done === 1 ? 1 : 0; }");
+// clang-format on
 
 namespace {
 
@@ -119,28 +179,33 @@ QString openThroughBrowser(QWidget*, const QString&) {
     return {};
 }
 
-// Save: the name is asked for, and the browser downloads the program's file text under it;
-// Save writes the same text to the page's memory as usual.
+// Save: where the browser has a save dialog of its own (showSaveFilePicker), it asks for the
+// file, with the current name proposed, and the program's file is written into the file it
+// gives. Elsewhere the page asks for the name and the browser downloads the file.
 QString saveThroughBrowser(QWidget* parent, const QString& presetFileName) {
     const QString proposed = presetFileName.startsWith(QLatin1Char('*'))
                                  ? QStringLiteral("program.vtrx")
                                  : QFileInfo(presetFileName).fileName();
+    veltrix_save_forget();
+    QDir().mkpath(QStringLiteral("/downloads"));
+    char chosen[1024] = {};
+    switch (veltrix_save_pick(proposed.toUtf8().constData(), chosen, sizeof chosen)) {
+    case 1:
+        return QStringLiteral("/downloads/") + QString::fromUtf8(chosen);
+    case 0:
+        return {}; // cancelled
+    default:
+        break; // no save dialog, or the browser refused it: the download
+    }
     QInputDialog ask(parent);
     ask.setWindowTitle(QStringLiteral("Veltrix"));
     ask.setLabelText(QStringLiteral("Save as (the browser downloads the file under this name):"));
     ask.setTextValue(proposed);
     const bool ok = waitForDialog(ask) == QDialog::Accepted;
-    const QString typed = ask.textValue();
-    const QString name = QFileInfo(typed.trimmed()).fileName();
+    const QString name = QFileInfo(ask.textValue().trimmed()).fileName();
     if (!ok || name.isEmpty())
         return {};
-    QDir().mkpath(QStringLiteral("/downloads"));
-    const QString path = QStringLiteral("/downloads/") + name;
-    // The download holds the text that Save then writes to the page's memory.
-    const std::string text =
-        veltrix::programFileText(veltrix::programLinesToSave(mainWindow->listing()));
-    QFileDialog::saveFileContent(QByteArray::fromStdString(text), name);
-    return path;
+    return QStringLiteral("/downloads/") + name;
 }
 
 // The port selector's first entry opens the browser's chooser. It is taken before the
@@ -298,10 +363,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE double veltrix_bench_ticks(int count) {
 
 // The page is hidden or closed: the settings as FormClose would write them, and the
 // recovery files.
-extern "C" EMSCRIPTEN_KEEPALIVE void veltrix_page_hidden(int closing) {
+extern "C" EMSCRIPTEN_KEEPALIVE void veltrix_page_hidden() {
     if (!mainWindow)
         return;
-    keepRecoveryFolder(closing != 0);
+    keepRecoveryFolder();
     try {
         veltrix::WriteSettingsFile(mainWindow->device().settingsFile,
                                    {mainWindow->ui->ComboBox2->currentText().toStdString(),
@@ -318,10 +383,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int veltrix_program_changed() {
 
 // clang-format off
 EM_JS(void, veltrix_watch_page, (), {
-    addEventListener("pagehide", () => _veltrix_page_hidden(1));
+    addEventListener("pagehide", () => _veltrix_page_hidden());
     document.addEventListener("visibilitychange", () => {
         if (document.visibilityState === "hidden")
-            _veltrix_page_hidden(0);
+            _veltrix_page_hidden();
     });
     addEventListener("beforeunload", (event) => {
         if (_veltrix_program_changed()) {
@@ -336,16 +401,58 @@ EM_JS(void, veltrix_watch_page, (), {
 
 const bool PaintsDuringWaits = true;
 
+// After Save has written the file to the page's memory: its bytes go into the file of the
+// browser's save dialog, or to the browser as a download, which the page cannot follow.
+bool deliverSavedFile(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw veltrix::FileError("The file \"" + name.toStdString() +
+                                 "\" could not be read back: " + file.errorString().toStdString() +
+                                 ".");
+    const QByteArray bytes = file.readAll();
+    if (veltrix_save_has_file()) {
+        char reason[512] = {};
+        if (!veltrix_save_write(bytes.constData(), static_cast<int>(bytes.size()), reason,
+                                sizeof reason))
+            throw veltrix::FileError("The file \"" + name.toStdString() +
+                                     "\" could not be written: " + reason + ".");
+        return true;
+    }
+    QFileDialog::saveFileContent(bytes, name);
+    const QString unknown =
+        QStringLiteral("The browser downloads \"%1\". Whether it arrives on the disk only the "
+                       "browser knows (downloads may be refused or cancelled there), so the "
+                       "program still counts as changed, and the page keeps its copy.")
+            .arg(name);
+    mainWindow->showStatus(unknown);
+    // Said in a box once, so that the question before the tab closes is no surprise.
+    static bool told = false;
+    if (!std::exchange(told, true))
+        Dialogs::showMessage(mainWindow, unknown);
+    return false;
+}
+
 void setUpPlatform(TForm1& form1, TForm2& form2) {
     mainWindow = &form1;
     simulatorWindow = &form2;
+    // The page's C library starts with a mask that takes every permission from a new file:
+    // the file of a first Save would be read-only to the next Save of that name.
+    ::umask(022);
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
     qApp->installEventFilter(new HoldWhileSerialWaits(qApp));
     Dialogs::hooks().openFile = openThroughBrowser;
     Dialogs::hooks().saveFile = saveThroughBrowser;
+    veltrix_save_set_up();
     // The start-up's offer of an unsaved program cannot wait for its answer before the
-    // event loop runs: it comes again once it does.
-    useDialogsOfThePage([&form1] { form1.startRecovery(); });
+    // event loop runs: it comes again once it does, and once the files of tabs that are
+    // gone have come from the browser's storage, whichever is later.
+    const auto offer = [&form1, waitingFor = std::make_shared<int>(2)] {
+        if (--*waitingFor == 0)
+            form1.startRecovery();
+    };
+    useDialogsOfThePage(offer);
+    mirrorRecoveryFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), offer);
     if (SerialLink::WebSerialAvailable())
         new PortChooser(form1.ui->ComboBox2);
     // The main window fills the page from its top left corner. The page shows every other
@@ -354,7 +461,5 @@ void setUpPlatform(TForm1& form1, TForm2& form2) {
     // desktop.
     form1.move(0, 0);
     form2.setWindowFlag(Qt::Dialog);
-    // Before the start-up offers what was left unsaved: the files of tabs that are gone.
-    mirrorRecoveryFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     veltrix_watch_page();
 }
