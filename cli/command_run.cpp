@@ -5,7 +5,7 @@
 
 #include "json.h"
 #include "printable.h"
-#include "vcd.h"
+#include "simulator/vcd.h"
 
 #include "program/errors.h"
 #include "simulator/loader.h"

@@ -26,6 +26,10 @@ public:
     virtual int selectedIndex() const = 0;
     virtual void setSelectedIndex(int index) = 0;
     virtual void setTopIndex(int index) = 0;
+    // A mark of the line that is no part of its text (a breakpoint): it moves with the line
+    // through inserts and removals above it and goes with it when it is removed.
+    virtual bool lineMark(int /*index*/) const { return false; }
+    virtual void setLineMark(int /*index*/, bool /*marked*/) {}
 
     // The program range: every pass over the program visits the lines from
     // FirstProgramIndex to lastProgramIndex(), between the two sentinel lines.
@@ -38,18 +42,20 @@ class VectorListing : public Listing {
 public:
     VectorListing() = default;
     VectorListing(std::vector<std::string> lines, int selected)
-        : lines_(std::move(lines)), selected_(selected) {}
+        : lines_(std::move(lines)), marks_(lines_.size()), selected_(selected) {}
 
     int count() const override { return static_cast<int>(lines_.size()); }
     std::string line(int index) const override { return lines_.at(index); }
     void setLine(int index, const std::string& text) override { lines_.at(index) = text; }
     void insertLine(int index, const std::string& text) override {
         lines_.insert(lines_.begin() + index, text);
+        marks_.insert(marks_.begin() + index, false);
         if (selected_ >= index)
             ++selected_;
     }
     void removeLine(int index) override {
         lines_.erase(lines_.begin() + index);
+        marks_.erase(marks_.begin() + index);
         if (selected_ == index)
             selected_ = -1;
         else if (selected_ > index)
@@ -57,17 +63,21 @@ public:
     }
     void assign(std::vector<std::string> lines, int selected) override {
         lines_ = std::move(lines);
+        marks_.assign(lines_.size(), false);
         selected_ = selected;
     }
     int selectedIndex() const override { return selected_; }
     void setSelectedIndex(int index) override { selected_ = index; }
     void setTopIndex(int index) override { top_ = index; }
+    bool lineMark(int index) const override { return marks_.at(index) != 0; }
+    void setLineMark(int index, bool marked) override { marks_.at(index) = marked; }
 
     int topIndex() const { return top_; }
     const std::vector<std::string>& lines() const { return lines_; }
 
 private:
     std::vector<std::string> lines_;
+    std::vector<char> marks_; // by line
     int selected_ = -1;
     int top_ = 0;
 };
