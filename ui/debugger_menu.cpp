@@ -1,0 +1,75 @@
+#include "debugger_menu.h"
+
+#include "form1.h"
+#include "form2.h"
+#include "main_menu.h"
+#include "program/breakpoints.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QSettings>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+QString speedText(int ms) {
+    return ms == TForm2::AsTheBoard ? QStringLiteral("As the board")
+                                    : QStringLiteral("%1 ms").arg(ms);
+}
+
+void addSpeedMenu(TForm1& form1, TForm2& form2) {
+    QMenu* speed = form1.mainMenu().simulator->addMenu(QStringLiteral("Speed"));
+    auto* group = new QActionGroup(speed);
+    group->setExclusive(true);
+    int chosen = QSettings().value(SpeedSetting, veltrix::TickMs).toInt();
+    if (std::find(std::begin(SpeedChoices), std::end(SpeedChoices), chosen) ==
+        std::end(SpeedChoices))
+        chosen = veltrix::TickMs; // a hand-edited setting
+    form2.setSpeed(chosen);
+    for (const int ms : SpeedChoices) {
+        QAction* action = speed->addAction(speedText(ms));
+        action->setCheckable(true);
+        action->setChecked(ms == chosen);
+        action->setObjectName(QStringLiteral("speed%1").arg(ms));
+        group->addAction(action);
+        QObject::connect(action, &QAction::triggered, &form2, [&form2, ms] {
+            form2.setSpeed(ms);
+            QSettings().setValue(SpeedSetting, ms);
+        });
+    }
+}
+
+void toggleBreakpoint(TForm1& form1) {
+    veltrix::Listing& listing = form1.listing();
+    const int line = veltrix::toggleBreakpoint(listing, listing.selectedIndex());
+    if (line < 0) {
+        form1.showStatus(QStringLiteral("No breakpoint: no instruction line follows the "
+                                        "selected line"));
+        return;
+    }
+    form1.showStatus(listing.lineMark(line)
+                         ? QStringLiteral("Breakpoint set at line %1").arg(line)
+                         : QStringLiteral("Breakpoint cleared at line %1").arg(line));
+    form1.breakpointsChanged();
+}
+
+} // namespace
+
+void setUpDebuggerMenu(TForm1& form1, TForm2& form2) {
+    QMenu& menu = *form1.mainMenu().simulator;
+    menu.addSeparator();
+    addSpeedMenu(form1, form2);
+    addMenuAction(menu, form1, QStringLiteral("Breakpoint"), {QKeySequence(Qt::Key_F9)}, [&form1] {
+        toggleBreakpoint(form1);
+    })->setObjectName(QStringLiteral("breakpoint"));
+    addMenuAction(menu, form1, QStringLiteral("Continue"), {QKeySequence(Qt::Key_F5)}, [&form2] {
+        form2.Continue();
+    })->setObjectName(QStringLiteral("continue"));
+    addMenuAction(menu, form1, QStringLiteral("Step back"), {QKeySequence(Qt::Key_F7)}, [&form2] {
+        form2.StepBack();
+    })->setObjectName(QStringLiteral("stepBack"));
+    form2.showStatus = [&form1](const QString& message) { form1.showStatus(message); };
+}

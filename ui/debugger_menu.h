@@ -1,0 +1,14 @@
+#pragma once
+// The simulator menu's debugger entries: Speed, Breakpoint, Continue, Step back, Timeline.
+
+class TForm1;
+class TForm2;
+
+// The entries go into form1's "Simulator" menu; the chosen speed comes from the platform's
+// settings and goes to form2.
+void setUpDebuggerMenu(TForm1& form1, TForm2& form2);
+
+// The Speed menu's choices, in milliseconds per instruction (0: as the board), and the
+// settings key that keeps the choice.
+inline constexpr int SpeedChoices[] = {400, 200, 100, 50, 10, 0};
+inline constexpr const char* SpeedSetting = "simulator/speed";
