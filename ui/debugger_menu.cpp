@@ -4,6 +4,7 @@
 #include "form2.h"
 #include "main_menu.h"
 #include "program/breakpoints.h"
+#include "timeline_window.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -58,6 +59,15 @@ void toggleBreakpoint(TForm1& form1) {
 
 } // namespace
 
+TimelineWindow& showTimeline(TForm1& form1, TForm2& form2) {
+    // Made at its first use, one for the simulator window.
+    auto* timeline = form2.findChild<TimelineWindow*>();
+    if (!timeline)
+        timeline = new TimelineWindow(form2, &form2);
+    timeline->showBeside(form1);
+    return *timeline;
+}
+
 void setUpDebuggerMenu(TForm1& form1, TForm2& form2) {
     QMenu& menu = *form1.mainMenu().simulator;
     menu.addSeparator();
@@ -71,5 +81,8 @@ void setUpDebuggerMenu(TForm1& form1, TForm2& form2) {
     addMenuAction(menu, form1, QStringLiteral("Step back"), {QKeySequence(Qt::Key_F7)}, [&form2] {
         form2.StepBack();
     })->setObjectName(QStringLiteral("stepBack"));
+    addMenuAction(menu, form1, QStringLiteral("Timeline"), {QKeySequence(Qt::CTRL | Qt::Key_L)},
+                  [&form1, &form2] { showTimeline(form1, form2); })
+        ->setObjectName(QStringLiteral("timeline"));
     form2.showStatus = [&form1](const QString& message) { form1.showStatus(message); };
 }

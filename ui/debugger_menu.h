@@ -3,10 +3,14 @@
 
 class TForm1;
 class TForm2;
+class TimelineWindow;
 
 // The entries go into form1's "Simulator" menu; the chosen speed comes from the platform's
 // settings and goes to form2.
 void setUpDebuggerMenu(TForm1& form1, TForm2& form2);
+
+// The timeline window of form2, made at its first use, shown and raised.
+TimelineWindow& showTimeline(TForm1& form1, TForm2& form2);
 
 // The Speed menu's choices, in milliseconds per instruction (0: as the board), and the
 // settings key that keeps the choice.
