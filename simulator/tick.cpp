@@ -37,8 +37,7 @@ void Simulator::setPwm(int bar, std::uint8_t value) {
 }
 
 void Simulator::record(int address) {
-    if (recorder)
-        recorder->afterStep(machine, panelValues(), address, delayStarted_, printedNow_);
+    recorder->afterStep(machine, panelValues(), address, delayStarted_, printedNow_);
 }
 
 void Simulator::delay(int milliseconds) {
@@ -71,13 +70,19 @@ void Simulator::Timer1Timer() {
         return;
     }
 
-    if (recorder && !recorder->atLast()) {
-        replayStep();
-        return;
-    }
-
-    const bool shown = view_.showsTick();
     const int address = m.ProgramCounter;
+    const std::uint8_t opcode = m.OpcodeMemory[address];
+    // The command line keeps no history and shows no line: its runs pass two tests here.
+    if (recorder) {
+        if (!recorder->atLast()) {
+            replayStep();
+            return;
+        }
+        delayStarted_ = 0;
+        printedNow_ = false;
+        recorder->beforeStep(m, opcode);
+    }
+    const bool shown = view_.showsTick();
     if (shown) {
         const int line = markLine(address);
         if (line >= 0 && !m.StepMode && !passBreakpoint_ && view_.listing().lineMark(line)) {
@@ -85,15 +90,10 @@ void Simulator::Timer1Timer() {
             view_.setCaption(Caption::Label1, "Zeile: " + std::to_string(address));
             return;
         }
+        passBreakpoint_ = false;
+        paused_ = false;
         view_.setCaption(Caption::Label1, "Zeile: " + std::to_string(address));
     }
-    passBreakpoint_ = false;
-    paused_ = false;
-    delayStarted_ = 0;
-    printedNow_ = false;
-    const std::uint8_t opcode = m.OpcodeMemory[address];
-    if (recorder)
-        recorder->beforeStep(m, opcode);
     const std::optional<Fault> fault = execute(opcode, m.OperandMemory[address]);
     if (const OpcodeRow* row = findOpcode(opcode)) {
         if (row->prints()) {
@@ -109,7 +109,8 @@ void Simulator::Timer1Timer() {
         view_.setCaption(Caption::Label8, StatusLine(m));
     if (fault) {
         halt(*fault);
-        record(address);
+        if (recorder)
+            record(address);
         return;
     }
 
@@ -118,7 +119,8 @@ void Simulator::Timer1Timer() {
     ++m.ProgramCounter;
     if (m.ProgramCounter > m.LastAddress)
         halt(Fault::LineOutsideProgram);
-    record(address);
+    if (recorder)
+        record(address);
 }
 
 void Simulator::pause() {

@@ -27,10 +27,18 @@ constexpr std::uint64_t WrittenLookBack = 4096;
 // The VCD's first line names the writer; the rest is that of `veltrix-cli run --vcd`.
 const char* const VcdVersion = "veltrix timeline";
 
+// The page shows a plain window full-page, over the listing and the simulator it follows: as
+// a dialog it keeps its own size, as the simulator window does there.
+#ifdef Q_OS_WASM
+constexpr Qt::WindowFlags WindowKind = Qt::Dialog;
+#else
+constexpr Qt::WindowFlags WindowKind = Qt::Window;
+#endif
+
 } // namespace
 
 TimelineWindow::TimelineWindow(TForm2& simulator, QWidget* parent)
-    : QWidget(parent, Qt::Window), ui(new Ui::TimelineWindow), simulator_(simulator),
+    : QWidget(parent, WindowKind), ui(new Ui::TimelineWindow), simulator_(simulator),
       refreshSoon_(new QTimer(this)) {
     ui->setupUi(this);
     ui->chart->setHistory(&simulator_.history());
