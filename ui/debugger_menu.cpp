@@ -16,6 +16,10 @@
 
 namespace {
 
+constexpr const char* SpeedKey = "simulator/speed";
+// Named in full: without an organization, Windows' registry has no place for them.
+const QString SettingsOwner = QStringLiteral("Veltrix");
+
 QString speedText(int ms) {
     return ms == TForm2::AsTheBoard ? QStringLiteral("As the board")
                                     : QStringLiteral("%1 ms").arg(ms);
@@ -25,10 +29,7 @@ void addSpeedMenu(TForm1& form1, TForm2& form2) {
     QMenu* speed = form1.mainMenu().simulator->addMenu(QStringLiteral("Speed"));
     auto* group = new QActionGroup(speed);
     group->setExclusive(true);
-    int chosen = QSettings().value(SpeedSetting, veltrix::TickMs).toInt();
-    if (std::find(std::begin(SpeedChoices), std::end(SpeedChoices), chosen) ==
-        std::end(SpeedChoices))
-        chosen = veltrix::TickMs; // a hand-edited setting
+    const int chosen = savedSpeed();
     form2.setSpeed(chosen);
     for (const int ms : SpeedChoices) {
         QAction* action = speed->addAction(speedText(ms));
@@ -38,7 +39,7 @@ void addSpeedMenu(TForm1& form1, TForm2& form2) {
         group->addAction(action);
         QObject::connect(action, &QAction::triggered, &form2, [&form2, ms] {
             form2.setSpeed(ms);
-            QSettings().setValue(SpeedSetting, ms);
+            saveSpeed(ms);
         });
     }
 }
@@ -58,6 +59,19 @@ void toggleBreakpoint(TForm1& form1) {
 }
 
 } // namespace
+
+int savedSpeed() {
+    const QSettings settings(QSettings::UserScope, SettingsOwner, SettingsOwner);
+    const int ms = settings.value(SpeedKey, veltrix::TickMs).toInt();
+    if (std::find(std::begin(SpeedChoices), std::end(SpeedChoices), ms) == std::end(SpeedChoices))
+        return veltrix::TickMs; // a hand-edited setting
+    return ms;
+}
+
+void saveSpeed(int ms) {
+    QSettings settings(QSettings::UserScope, SettingsOwner, SettingsOwner);
+    settings.setValue(SpeedKey, ms);
+}
 
 TimelineWindow& showTimeline(TForm1& form1, TForm2& form2) {
     // Made at its first use, one for the simulator window.

@@ -12,7 +12,8 @@ void setUpDebuggerMenu(TForm1& form1, TForm2& form2);
 // The timeline window of form2, made at its first use, shown and raised.
 TimelineWindow& showTimeline(TForm1& form1, TForm2& form2);
 
-// The Speed menu's choices, in milliseconds per instruction (0: as the board), and the
-// settings key that keeps the choice.
+// The Speed menu's choices, in milliseconds per instruction (0: as the board).
 inline constexpr int SpeedChoices[] = {400, 200, 100, 50, 10, 0};
-inline constexpr const char* SpeedSetting = "simulator/speed";
+// The choice as the platform's settings keep it (not Corvel.ini): 100 ms until one is made.
+int savedSpeed();
+void saveSpeed(int ms);

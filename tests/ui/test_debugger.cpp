@@ -73,7 +73,11 @@ class TestDebugger : public QObject {
         for (QPushButton* b : {main.Button17, main.Button25, main.Button51, main.Button18})
             click(b);
     }
+    // A key pressed in the main window, active as after a click into it: shortcuts need an
+    // active window.
     void key(int k, Qt::KeyboardModifiers modifiers = {}) {
+        form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form1.get()));
         QTest::keyClick(form1.get(), Qt::Key(k), modifiers);
     }
 
@@ -93,9 +97,9 @@ private slots:
         form1.reset();
         Dialogs::resetHooks();
         QDir::setCurrent(startDir);
-        QSettings().remove(SpeedSetting);
+        saveSpeed(100);
     }
-    void init() { QSettings().remove(SpeedSetting); }
+    void init() { saveSpeed(100); }
 
     void eachSpeedSetsTheTick_data() {
         QTest::addColumn<int>("ms");

@@ -53,8 +53,11 @@ class TestTimeline : public QObject {
         click(main.Button56); // End
         click(main.Button66);
         QVERIFY(QTest::qWaitForWindowExposed(form2.get()));
+        form1->activateWindow(); // shortcuts need an active window
+        QVERIFY(QTest::qWaitForWindowActive(form1.get()));
         QTest::keyClick(form1.get(), Qt::Key_L, Qt::ControlModifier); // Timeline
-        QVERIFY(timeline() && QTest::qWaitForWindowExposed(timeline()));
+        QTRY_VERIFY(timeline());
+        QVERIFY(QTest::qWaitForWindowExposed(timeline()));
         click(form2->ui->Button9);
         QTRY_COMPARE_WITH_TIMEOUT(form2->ui->Button9->text(), QString("Start"), 10000);
     }
