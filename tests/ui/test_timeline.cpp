@@ -1,5 +1,6 @@
 // The timeline window in shown windows: it grows with the run, its keys and clicks move the
 // simulator through the history, and its exports write what `veltrix-cli run` writes.
+#include "cli/cli.h"
 #include "debugger_menu.h"
 #include "dialogs.h"
 #include "form1.h"
@@ -9,10 +10,10 @@
 #include "ui_form2.h"
 #include "ui_timeline_window.h"
 
-#include <QProcess>
 #include <QtTest>
 
 #include <memory>
+#include <sstream>
 
 class TestTimeline : public QObject {
     Q_OBJECT
@@ -93,11 +94,13 @@ private slots:
         savedTo = dir.filePath("timeline.png");
         click(timeline()->ui->exportPicture);
 
-        QProcess cli;
-        cli.start(VELTRIX_CLI, {"run", "--vcd", dir.filePath("cli.vcd"), "--steps",
-                                QString::number(steps), dir.filePath("lesson.vtrx")});
-        QVERIFY(cli.waitForFinished(10000));
-        QCOMPARE(cli.exitCode(), 0);
+        // `veltrix-cli run --vcd` of the saved program, for the same number of steps.
+        std::ostringstream out, err;
+        const int exit = veltrix::cli::RunCommandLine(
+            {"run", "--vcd", dir.filePath("cli.vcd").toStdString(), "--steps",
+             std::to_string(steps), dir.filePath("lesson.vtrx").toStdString()},
+            out, err);
+        QCOMPARE(exit, 0);
         auto afterFirstLine = [](const QString& path) {
             QFile f(path);
             const QByteArray all = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
