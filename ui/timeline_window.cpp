@@ -58,7 +58,7 @@ TimelineWindow::TimelineWindow(TForm2& simulator, QWidget* parent)
         ui->stack->addItem(QString());
 
     refreshSoon_->setSingleShot(true);
-    refreshSoon_->setInterval(30);
+    refreshSoon_->setInterval(50);
     connect(refreshSoon_, &QTimer::timeout, this, [this] { refresh(); });
     simulator_.historyChanged = [this] {
         if (isVisible() && !refreshSoon_->isActive())
@@ -127,18 +127,31 @@ void TimelineWindow::refresh() {
                 break;
             }
     }
+    // Only what changed: the run's tick goes on between the repaints.
     for (int cell = 0; cell < 256; ++cell) {
+        const int value = m.DataMemory[cell] | (cell == written ? 0x100 : 0);
+        if (shownMemory_[cell] == value)
+            continue;
+        shownMemory_[cell] = value;
         QTableWidgetItem* item = ui->memory->item(cell / 16, cell % 16);
         item->setText(QString::number(m.DataMemory[cell]));
         item->setBackground(cell == written ? QBrush(QColor(255, 200, 120)) : QBrush());
     }
-    for (int slot = 0; slot < 256; ++slot)
+    for (int slot = 0; slot < 256; ++slot) {
+        const int value = m.ReturnStack[slot] | (slot == m.StackPointer ? 0x100 : 0);
+        if (shownStack_[slot] == value)
+            continue;
+        shownStack_[slot] = value;
         ui->stack->item(slot)->setText(
             QStringLiteral("%1%2: %3")
                 .arg(slot == m.StackPointer ? QStringLiteral("SP → ") : QString())
                 .arg(slot)
                 .arg(m.ReturnStack[slot]));
-    ui->stack->scrollToItem(ui->stack->item(m.StackPointer));
+    }
+    if (m.StackPointer != shownPointer_) {
+        shownPointer_ = m.StackPointer;
+        ui->stack->scrollToItem(ui->stack->item(m.StackPointer));
+    }
 }
 
 bool TimelineWindow::writeFile(const QString& suggested, const QByteArray& bytes) {

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 
 class QTimer;
@@ -36,4 +37,13 @@ private:
 
     TForm2& simulator_;
     QTimer* refreshSoon_; // many steps, one repaint
+    // What the memory pane shows (bit 8: marked), -1 before it shows anything.
+    std::array<int, 256> shownMemory_ = filled(-1);
+    std::array<int, 256> shownStack_ = filled(-1);
+    int shownPointer_ = -1;
+    static std::array<int, 256> filled(int value) {
+        std::array<int, 256> cells;
+        cells.fill(value);
+        return cells;
+    }
 };

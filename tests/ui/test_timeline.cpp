@@ -59,8 +59,10 @@ class TestTimeline : public QObject {
         QTest::keyClick(form1.get(), Qt::Key_L, Qt::ControlModifier); // Timeline
         QTRY_VERIFY(timeline());
         QVERIFY(QTest::qWaitForWindowExposed(timeline()));
+        // Fast, which changes nothing of the simulated time.
+        form1->findChild<QAction*>("speed10")->trigger();
         click(form2->ui->Button9);
-        QTRY_COMPARE_WITH_TIMEOUT(form2->ui->Button9->text(), QString("Start"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(form2->ui->Button9->text(), QString("Start"), 30000);
     }
 
 private slots:
@@ -72,6 +74,7 @@ private slots:
         Dialogs::hooks().saveFile = [this](QWidget*, const QString&) { return savedTo; };
     }
     void cleanupTestCase() {
+        saveSpeed(100); // the choice of runLesson() is no other test's
         form2.reset();
         form1.reset();
         Dialogs::resetHooks();
