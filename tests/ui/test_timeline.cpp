@@ -59,8 +59,9 @@ class TestTimeline : public QObject {
         QTest::keyClick(form1.get(), Qt::Key_L, Qt::ControlModifier); // Timeline
         QTRY_VERIFY(timeline());
         QVERIFY(QTest::qWaitForWindowExposed(timeline()));
-        // Fast, which changes nothing of the simulated time.
-        form1->findChild<QAction*>("speed10")->trigger();
+        // Fast, which changes nothing of the simulated time (and, not chosen from the menu,
+        // leaves the settings to the debugger's test).
+        form2->setSpeed(10);
         click(form2->ui->Button9);
         QTRY_COMPARE_WITH_TIMEOUT(form2->ui->Button9->text(), QString("Start"), 30000);
     }
@@ -74,7 +75,6 @@ private slots:
         Dialogs::hooks().saveFile = [this](QWidget*, const QString&) { return savedTo; };
     }
     void cleanupTestCase() {
-        saveSpeed(100); // the choice of runLesson() is no other test's
         form2.reset();
         form1.reset();
         Dialogs::resetHooks();
