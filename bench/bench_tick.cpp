@@ -8,6 +8,7 @@
 #include "program/listing.h"
 #include "program/text_field.h"
 #include "simulator/loader.h"
+#include "simulator/recorder.h"
 #include "simulator/simulator.h"
 
 #include <QApplication>
@@ -118,6 +119,41 @@ int main(int argc, char** argv) {
     core.Button9Click();
     report("core, in-memory listing",
            measure([&] { core.Timer1Timer(); }, core.machine.ProgramCounter, 200));
+
+    // The same ticks with the run's history kept, and going back through it.
+    {
+        NullView recordedView;
+        recordedView.lines.assign(lines, static_cast<int>(lines.size()) - 1);
+        veltrix::Simulator recorded(recordedView);
+        veltrix::Recorder recorder;
+        recorded.recorder = &recorder;
+        recorded.FormCreate();
+        veltrix::LoadProgram(recordedView.lines, recordedView.output, recorded.machine);
+        recorded.Button9Click();
+        // Alternating, so both meet the same machine load.
+        double without = 0, with = 0;
+        for (int round = 0; round < 5; ++round) {
+            without += measure([&] { core.Timer1Timer(); }, core.machine.ProgramCounter, 40).mean;
+            with +=
+                measure([&] { recorded.Timer1Timer(); }, recorded.machine.ProgramCounter, 40).mean;
+        }
+        bench::report("tick: core with the recorder (mean)", {with / 5, "us"},
+                      "tick: core without it", {without / 5, "us"});
+
+        while (recorder.last() < 1000000)
+            recorded.Timer1Timer();
+        const auto start = std::chrono::steady_clock::now();
+        recorded.MoveToStep(recorder.last() - 100000);
+        const auto end = std::chrono::steady_clock::now();
+        bench::report("step back over 100,000 steps",
+                      {std::chrono::duration<double, std::milli>(end - start).count(), "ms"},
+                      "a frame", {16.7, "ms"});
+        bench::report("recorder: bytes per step", {double(veltrix::Recorder::BytesPerStep), "B"},
+                      "a tick's instruction word", {2, "B"});
+        bench::report("recorder: memory after 1,000,000 steps",
+                      {double(recorder.bytes()) / (1 << 20), "MB"}, "the limit",
+                      {double(veltrix::Recorder::MaxBytes) / (1 << 20), "MB"});
+    }
 
     TForm1 form1;
     TForm2 form2(form1.listing(), form1.edit8());

@@ -5,7 +5,7 @@
 
 #include "json.h"
 #include "printable.h"
-#include "vcd.h"
+#include "simulator/vcd.h"
 
 #include "platform/console.h"
 #include "program/errors.h"

@@ -5,6 +5,7 @@
 
 #include "program/listing.h"
 #include "simulator/simulator.h"
+#include "simulator/vcd.h"
 
 #include <array>
 #include <atomic>
@@ -45,14 +46,6 @@ struct RunResult {
     PortDisplay port;
     int pwm1 = 0, pwm2 = 0;
     std::array<bool, 256> written{}; // data-memory cells written by the run
-};
-
-// What the panel shows at one moment of simulated time.
-struct PanelState {
-    std::uint8_t pins = 0; // PortPins, bit 0 = pin 0
-    std::uint8_t directions = 0;
-    int pwm1 = 0, pwm2 = 0;
-    std::array<std::uint8_t, 4> registers{}; // A, B, C, D
 };
 
 // Printed values and trace lines go out as they come, so a run of any length keeps nothing.

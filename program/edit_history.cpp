@@ -2,6 +2,7 @@
 
 #include "program_file.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace veltrix {
@@ -22,6 +23,8 @@ struct EditHistory::Change {
     std::string before;                           // Set, Remove
     std::string after;                            // Set, Insert
     std::vector<std::string> allBefore, allAfter; // Assign
+    bool marked = false;                          // Insert, Remove: the line's mark
+    std::vector<int> marksBefore;                 // Assign: the marked lines before
 
     std::size_t bytes() const {
         std::size_t n = sizeof(Change) + before.size() + after.size();
@@ -36,6 +39,8 @@ struct EditHistory::Step {
     EditorState before, after;
     std::vector<Change> changes;
     SavedProgram savedBefore, savedAfter;
+    // Marked lines this step removed: a line it inserts again (moved) gets its mark back.
+    std::vector<std::string> removedMarked;
 
     bool changesLabelFields() const {
         return before.Edit5 != after.Edit5 || before.Edit6 != after.Edit6;
@@ -64,35 +69,55 @@ public:
         std::string before = step ? lines_.line(index) : std::string();
         lines_.setLine(index, text);
         if (step && before != text) // the label correction writes back every jump line
-            step->changes.push_back({Change::Kind::Set, index, 0, std::move(before), text, {}, {}});
+            step->changes.push_back(
+                {Change::Kind::Set, index, 0, std::move(before), text, {}, {}, false, {}});
     }
     void insertLine(int index, const std::string& text) override {
         lines_.insertLine(index, text);
-        if (Step* step = history_.open_.get())
-            step->changes.push_back({Change::Kind::Insert, index, 0, {}, text, {}, {}});
+        Step* step = history_.open_.get();
+        if (!step)
+            return;
+        bool marked = false;
+        auto& moved = step->removedMarked;
+        if (const auto found = std::find(moved.begin(), moved.end(), text); found != moved.end()) {
+            moved.erase(found);
+            lines_.setLineMark(index, true);
+            marked = true;
+        }
+        step->changes.push_back({Change::Kind::Insert, index, 0, {}, text, {}, {}, marked, {}});
     }
     void removeLine(int index) override {
         std::string before = lines_.line(index);
+        const bool marked = lines_.lineMark(index);
         lines_.removeLine(index);
-        if (Step* step = history_.open_.get())
+        if (Step* step = history_.open_.get()) {
+            if (marked)
+                step->removedMarked.push_back(before);
             step->changes.push_back(
-                {Change::Kind::Remove, index, 0, std::move(before), {}, {}, {}});
+                {Change::Kind::Remove, index, 0, std::move(before), {}, {}, {}, marked, {}});
+        }
     }
+    // The listing moves the line with its mark.
     void moveLine(int from, int to) override {
         lines_.moveLine(from, to);
         if (Step* step = history_.open_.get())
-            step->changes.push_back({Change::Kind::Move, from, to, {}, {}, {}, {}});
+            step->changes.push_back({Change::Kind::Move, from, to, {}, {}, {}, {}, false, {}});
     }
+    bool lineMark(int index) const override { return lines_.lineMark(index); }
+    void setLineMark(int index, bool marked) override { lines_.setLineMark(index, marked); }
     void assign(std::vector<std::string> lines, int selected) override {
         Step* step = history_.open_.get();
         if (!step) {
             lines_.assign(std::move(lines), selected);
             return;
         }
-        Change change{Change::Kind::Assign, 0, 0, {}, {}, {}, lines};
+        Change change{Change::Kind::Assign, 0, 0, {}, {}, {}, lines, false, {}};
         change.allBefore.reserve(static_cast<std::size_t>(lines_.count()));
-        for (int i = 0; i < lines_.count(); ++i)
+        for (int i = 0; i < lines_.count(); ++i) {
             change.allBefore.push_back(lines_.line(i));
+            if (lines_.lineMark(i))
+                change.marksBefore.push_back(i);
+        }
         lines_.assign(std::move(lines), selected);
         // New on an empty program changes nothing to undo.
         if (change.allBefore != change.allAfter)
@@ -199,12 +224,15 @@ std::optional<EditHistory::Restored> EditHistory::undo() {
             break;
         case Change::Kind::Remove:
             lines_.insertLine(change->index, change->before);
+            lines_.setLineMark(change->index, change->marked);
             break;
         case Change::Kind::Move:
             lines_.moveLine(change->to, change->index);
             break;
         case Change::Kind::Assign:
             lines_.assign(change->allBefore, step.before.selected);
+            for (const int marked : change->marksBefore)
+                lines_.setLineMark(marked, true);
             break;
         }
     }
@@ -226,6 +254,7 @@ std::optional<EditHistory::Restored> EditHistory::redo() {
             break;
         case Change::Kind::Insert:
             lines_.insertLine(change.index, change.after);
+            lines_.setLineMark(change.index, change.marked);
             break;
         case Change::Kind::Remove:
             lines_.removeLine(change.index);

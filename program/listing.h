@@ -26,8 +26,10 @@ public:
     // moves the line itself, so that they go with it. The selection is set by the caller.
     virtual void moveLine(int from, int to) {
         const std::string text = line(from);
+        const bool mark = lineMark(from);
         removeLine(from);
         insertLine(to, text);
+        setLineMark(to, mark);
     }
     // Replaces every line at once and selects `selected`.
     virtual void assign(std::vector<std::string> lines, int selected) = 0;
@@ -36,6 +38,10 @@ public:
     // Selects that one line.
     virtual void setSelectedIndex(int index) = 0;
     virtual void setTopIndex(int index) = 0;
+    // A mark of the line that is no part of its text (a breakpoint): it moves with the line
+    // through inserts and removals above it and goes with it when it is removed.
+    virtual bool lineMark(int /*index*/) const { return false; }
+    virtual void setLineMark(int /*index*/, bool /*marked*/) {}
 
     // A range of lines can be selected: from the anchor, where the selection was begun, to
     // the selected line, where it ends (the line selected last, the insertion point). The
@@ -72,19 +78,21 @@ class VectorListing : public Listing {
 public:
     VectorListing() = default;
     VectorListing(std::vector<std::string> lines, int selected)
-        : lines_(std::move(lines)), selected_(selected), anchor_(selected) {}
+        : lines_(std::move(lines)), marks_(lines_.size()), selected_(selected), anchor_(selected) {}
 
     int count() const override { return static_cast<int>(lines_.size()); }
     std::string line(int index) const override { return lines_.at(index); }
     void setLine(int index, const std::string& text) override { lines_.at(index) = text; }
     void insertLine(int index, const std::string& text) override {
         lines_.insert(lines_.begin() + index, text);
+        marks_.insert(marks_.begin() + index, false);
         for (int* end : {&selected_, &anchor_})
             if (*end >= index)
                 ++*end;
     }
     void removeLine(int index) override {
         lines_.erase(lines_.begin() + index);
+        marks_.erase(marks_.begin() + index);
         if (selected_ == index) {
             setSelection(-1, -1);
             return;
@@ -99,6 +107,7 @@ public:
     }
     void assign(std::vector<std::string> lines, int selected) override {
         lines_ = std::move(lines);
+        marks_.assign(lines_.size(), false);
         setSelectedIndex(selected);
     }
     int selectedIndex() const override { return selected_; }
@@ -109,12 +118,15 @@ public:
         anchor_ = index < 0 ? -1 : anchor;
     }
     void setTopIndex(int index) override { top_ = index; }
+    bool lineMark(int index) const override { return marks_.at(index) != 0; }
+    void setLineMark(int index, bool marked) override { marks_.at(index) = marked; }
 
     int topIndex() const { return top_; }
     const std::vector<std::string>& lines() const { return lines_; }
 
 private:
     std::vector<std::string> lines_;
+    std::vector<char> marks_; // by line
     int selected_ = -1;
     int anchor_ = -1;
     int top_ = 0;

@@ -32,6 +32,8 @@ public:
         return found;
     }
 
+    bool startsWith(std::string_view start) const { return rest_.substr(0, start.size()) == start; }
+
     void expect(std::string_view start) {
         if (rest_.substr(0, start.size()) != start)
             throw RecoveryFileError("it has no " + std::string(start) + "line");
@@ -84,7 +86,7 @@ private:
 bool RecoveryState::operator==(const RecoveryState& other) const {
     return lines == other.lines && selected == other.selected && fileName == other.fileName &&
            changedAt == other.changedAt && NextAddress == other.NextAddress &&
-           LabelCounter == other.LabelCounter;
+           LabelCounter == other.LabelCounter && breakpoints == other.breakpoints;
 }
 
 std::string recoveryText(const RecoveryState& state) {
@@ -97,6 +99,12 @@ std::string recoveryText(const RecoveryState& state) {
     out += "counters " + std::to_string(state.NextAddress) + ' ' +
            std::to_string(state.LabelCounter) + '\n';
     out += "selected " + std::to_string(state.selected) + '\n';
+    if (!state.breakpoints.empty()) {
+        out += "breakpoints";
+        for (const int line : state.breakpoints)
+            out += ' ' + std::to_string(line);
+        out += '\n';
+    }
     out += "lines " + std::to_string(state.lines.size()) + '\n';
     for (const std::string& line : state.lines)
         addText(out, line);
@@ -127,6 +135,16 @@ RecoveryState readRecoveryText(std::string_view text) {
         blank == std::string_view::npos ? std::string_view() : counters.substr(blank + 1),
         "counters");
     state.selected = in.number<int>("selected");
+    if (in.startsWith("breakpoints ")) {
+        std::string_view numbers = in.field("breakpoints");
+        while (!numbers.empty()) {
+            const std::size_t blank = numbers.find(' ');
+            state.breakpoints.push_back(
+                Reader::toNumber<int>(numbers.substr(0, blank), "breakpoints"));
+            numbers =
+                blank == std::string_view::npos ? std::string_view() : numbers.substr(blank + 1);
+        }
+    }
     const auto count = in.number<std::size_t>("lines");
     for (std::size_t i = 0; i < count; ++i) {
         if (in.atEnd())
@@ -138,6 +156,9 @@ RecoveryState readRecoveryText(std::string_view text) {
     if (state.lines.size() < 2 || state.selected < -1 ||
         state.selected >= static_cast<int>(state.lines.size()))
         throw RecoveryFileError("its listing has no program range");
+    for (const int line : state.breakpoints)
+        if (line < 0 || line >= static_cast<int>(state.lines.size()))
+            throw RecoveryFileError("a breakpoint lies outside its listing");
     return state;
 }
 

@@ -7,6 +7,7 @@
 //   changed 1797432000           the time of the last change, seconds since 1970 (UTC)
 //   counters 5 2                 NextAddress and LabelCounter
 //   selected 4
+//   breakpoints 2 3 5            the lines with a breakpoint; left out when there are none
 //   lines 6
 //   11:        <<<              each listing line as its length in bytes, a colon, the line
 //   ...
@@ -30,6 +31,7 @@ struct RecoveryState {
     std::int64_t changedAt = 0;
     std::int32_t NextAddress = 0;
     std::int32_t LabelCounter = 0;
+    std::vector<int> breakpoints; // indices into `lines`
 
     bool operator==(const RecoveryState& other) const;
 };

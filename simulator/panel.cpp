@@ -2,6 +2,8 @@
 // single step and the end of a delay.
 #include "simulator.h"
 
+#include "program/text_field.h"
+
 namespace veltrix {
 
 const std::array<CheckBoxPairing, 16> CheckBoxPairs = {{
@@ -86,8 +88,9 @@ void Simulator::FormCreate() {
     }
     for (int bar = 1; bar <= 2; ++bar) {
         view_.setBarRange(bar, 0, 255);
-        view_.setBarPosition(bar, 5);
+        setPwm(bar, 5);
     }
+    paused_ = passBreakpoint_ = false;
 }
 
 void Simulator::TrackBarChange(int number, int position) {
@@ -157,7 +160,12 @@ void Simulator::Button9Click() {
         view_.setRunState(runState);
         view_.startTimer(SimTimer::Timer1);
         view_.stopTimer(SimTimer::Timer2);
+        edit8Number_ = -1;
+        if (recorder)
+            recorder->start(m, panelValues(), view_.edit8().text());
     } else {
+        if (recorder)
+            recorder->clear();
         // Also a step armed just before "Stop": it would start the tick 300 ms later,
         // with the button reading "Start".
         StopRunning();
@@ -173,6 +181,9 @@ void Simulator::StopRunning() {
 
 void Simulator::Stop() {
     StopRunning();
+    paused_ = false;
+    if (recorder)
+        recorder->clear();
     if (runState == RunState::Running)
         setStopped();
 }
@@ -182,6 +193,10 @@ void Simulator::Button10Click() {
         if (machine.InstructionCount == 0) {
             view_.showFault(Fault::NoInstructions);
             return;
+        }
+        if (recorder && recorder->empty()) { // single steps without a start
+            edit8Number_ = -1;
+            recorder->start(machine, panelValues(), view_.edit8().text());
         }
         stepArmed = true;
         view_.setStepArmed(true);

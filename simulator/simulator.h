@@ -5,6 +5,7 @@
 
 #include "fault.h"
 #include "machine.h"
+#include "recorder.h"
 #include "simulator_view.h"
 
 #include <array>
@@ -71,6 +72,24 @@ public:
     // Stops all that could run the program on: the tick, a pending delay and an armed
     // step. The start/stop button is left as it is.
     void StopRunning();
+
+    // The run's history, when the window keeps one (the command line does not).
+    Recorder* recorder = nullptr;
+    // PWM1 and PWM2 as the bars show them.
+    std::uint8_t Pwm1 = 0, Pwm2 = 0;
+    PanelValues panelValues() const { return {Pwm1, Pwm2, PanelHigh, PanelLow, edit8Number_}; }
+
+    // Paused at a breakpoint or by a step back: the run goes on with Continue or Step.
+    bool paused() const { return paused_; }
+    // Runs on at the tick from a pause or from single steps, past the breakpoint it stands at.
+    void Continue();
+    // Back one executed instruction; nothing without a history or at its oldest step.
+    void StepBack();
+    // Machine and panel as after `step` of the history (clamped to the steps kept); the run
+    // is paused there. Fires no panel handler.
+    void MoveToStep(std::uint64_t step);
+    // A pupil's input: in the history's past, it ends the recorded future.
+    void pupilInput(PupilInput::Kind kind, int number, int value);
     // The program stopped from outside the panel, when the listing changes under it: as
     // StopRunning, and a running program's start/stop button goes back to "Start", so that
     // its next click starts the program again. Nothing is reset.
@@ -80,7 +99,13 @@ private:
     // The fault the instruction ran into, if any.
     // Inlined into the tick: a call per instruction costs the command line a quarter of its speed.
     [[gnu::always_inline]] inline std::optional<Fault> execute(std::uint8_t opcode, std::uint8_t n);
-    void markLine();
+    // Selects the line of `address`; its index, or -1 when no line has it.
+    int markLine(std::int32_t address);
+    void setPwm(int bar, std::uint8_t value);
+    void record(int address);
+    void replayStep();
+    void showStep(const StepRecord& step);
+    void pause();
     void jumpTo(std::uint8_t address) { machine.ProgramCounter = address - 1; }
     void delay(int milliseconds);
     void setStopped();
@@ -89,6 +114,11 @@ private:
     void halt(Fault fault);
 
     SimulatorView& view_;
+    std::int16_t edit8Number_ = -1;
+    bool paused_ = false;
+    bool passBreakpoint_ = false; // the next tick runs the line it paused at
+    int delayStarted_ = 0;        // by the tick now running
+    bool printedNow_ = false;
 };
 
 } // namespace veltrix

@@ -73,6 +73,8 @@ public:
     // printed `value`, "[B+] = A" wrote the data-memory cell `address`.
     virtual void printed(std::uint8_t /*value*/) {}
     virtual void wroteMemory(std::uint8_t /*address*/) {}
+    // The run paused before the instruction at `address`: a breakpoint or a step back.
+    virtual void pausedAt(std::int32_t /*address*/) {}
 
     // The fault that stopped the program, shown as a modal message (its text in FaultTable);
     // returns when the user has closed it.

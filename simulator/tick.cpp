@@ -15,19 +15,29 @@ std::string StatusLine(const Machine& m) {
            ")] = " + std::to_string(m.DataMemory[m.LastDataAddress]);
 }
 
-void Simulator::markLine() {
+int Simulator::markLine(std::int32_t address) {
     Listing& listing = view_.listing();
     const int last = listing.lastProgramIndex();
-    int address = 0;
+    int count = 0;
     for (int i = Listing::FirstProgramIndex; i <= last; ++i) {
         if (!isInstructionLine(listing.line(i)))
             continue;
-        if (address == machine.ProgramCounter) {
+        if (count == address) {
             listing.setSelectedIndex(i);
-            return; // later lines have higher addresses
+            return i; // later lines have higher addresses
         }
-        ++address;
+        ++count;
     }
+    return -1;
+}
+
+void Simulator::setPwm(int bar, std::uint8_t value) {
+    (bar == 1 ? Pwm1 : Pwm2) = value;
+    view_.setBarPosition(bar, value);
+}
+
+void Simulator::record(int address) {
+    recorder->afterStep(machine, panelValues(), address, delayStarted_, printedNow_);
 }
 
 void Simulator::delay(int milliseconds) {
@@ -38,6 +48,7 @@ void Simulator::delay(int milliseconds) {
     view_.stopTimer(SimTimer::Timer1);
     view_.setTimerInterval(SimTimer::Timer2, milliseconds);
     view_.startTimer(SimTimer::Timer2);
+    delayStarted_ = milliseconds;
 }
 
 void Simulator::halt(Fault fault) {
@@ -59,17 +70,37 @@ void Simulator::Timer1Timer() {
         return;
     }
 
+    const int address = m.ProgramCounter;
+    const std::uint8_t opcode = m.OpcodeMemory[address];
+    // The command line keeps no history and shows no line: its runs pass two tests here.
+    if (recorder) {
+        if (!recorder->atLast()) {
+            replayStep();
+            return;
+        }
+        delayStarted_ = 0;
+        printedNow_ = false;
+        recorder->beforeStep(m, opcode);
+    }
     const bool shown = view_.showsTick();
     if (shown) {
-        markLine();
-        view_.setCaption(Caption::Label1, "Zeile: " + std::to_string(m.ProgramCounter));
+        const int line = markLine(address);
+        if (line >= 0 && !m.StepMode && !passBreakpoint_ && view_.listing().lineMark(line)) {
+            pause();
+            view_.setCaption(Caption::Label1, "Zeile: " + std::to_string(address));
+            return;
+        }
+        passBreakpoint_ = false;
+        paused_ = false;
+        view_.setCaption(Caption::Label1, "Zeile: " + std::to_string(address));
     }
-    const std::uint8_t opcode = m.OpcodeMemory[m.ProgramCounter];
-    const std::optional<Fault> fault = execute(opcode, m.OperandMemory[m.ProgramCounter]);
+    const std::optional<Fault> fault = execute(opcode, m.OperandMemory[address]);
     if (const OpcodeRow* row = findOpcode(opcode)) {
         if (row->prints()) {
             view_.edit8().setText(std::to_string(m.RegA));
             view_.printed(m.RegA);
+            edit8Number_ = m.RegA;
+            printedNow_ = true;
         }
         if (row->writesMemory())
             view_.wroteMemory(m.LastDataAddress);
@@ -78,6 +109,8 @@ void Simulator::Timer1Timer() {
         view_.setCaption(Caption::Label8, StatusLine(m));
     if (fault) {
         halt(*fault);
+        if (recorder)
+            record(address);
         return;
     }
 
@@ -86,6 +119,126 @@ void Simulator::Timer1Timer() {
     ++m.ProgramCounter;
     if (m.ProgramCounter > m.LastAddress)
         halt(Fault::LineOutsideProgram);
+    if (recorder)
+        record(address);
+}
+
+void Simulator::pause() {
+    view_.stopTimer(SimTimer::Timer1);
+    view_.stopTimer(SimTimer::Timer2);
+    disarmStep();
+    paused_ = true;
+    view_.pausedAt(machine.ProgramCounter);
+}
+
+void Simulator::Continue() {
+    if (runState != RunState::Running && !paused_)
+        return;
+    disarmStep();
+    machine.StepMode = false;
+    passBreakpoint_ = true;
+    paused_ = false;
+    if (runState != RunState::Running) { // stepped back after the end of the run
+        runState = RunState::Running;
+        view_.setRunState(runState);
+    }
+    view_.startTimer(SimTimer::Timer1);
+}
+
+void Simulator::StepBack() {
+    if (!recorder || recorder->empty() || recorder->current() == recorder->first())
+        return;
+    MoveToStep(recorder->current() - 1);
+}
+
+void Simulator::MoveToStep(std::uint64_t step) {
+    if (!recorder || recorder->empty())
+        return;
+    PanelValues panel;
+    step = recorder->moveTo(step, machine, panel);
+    PanelHigh = panel.panelHigh;
+    PanelLow = panel.panelLow;
+    edit8Number_ = panel.edit8;
+    machine.StepMode = false;
+    passBreakpoint_ = true; // the line it stands at runs on Continue
+    showStep(recorder->at(step));
+    pause();
+    if (runState != RunState::Running) {
+        runState = RunState::Running;
+        view_.setRunState(runState);
+    }
+}
+
+void Simulator::pupilInput(PupilInput::Kind kind, int number, int value) {
+    if (recorder)
+        recorder->input(kind, number, value);
+}
+
+void Simulator::showStep(const StepRecord& step) {
+    const Machine& m = machine;
+    setPwm(1, step.pwm1);
+    setPwm(2, step.pwm2);
+    view_.setSliderPosition(1, m.AnalogIn0);
+    view_.setSliderPosition(2, m.AnalogIn1);
+    view_.setSliderPosition(3, m.AnalogIn2);
+    for (int bit = 0; bit < 8; ++bit) {
+        view_.setCheckBoxChecked(CheckBoxNumber(PanelRow::High, bit), (PanelHigh >> bit) & 1);
+        view_.setCheckBoxChecked(CheckBoxNumber(PanelRow::Low, bit), (PanelLow >> bit) & 1);
+        const std::string mark = (m.PortDir >> bit) & 1 ? "X" : "";
+        view_.setCheckBoxCaption(CheckBoxNumber(PanelRow::High, bit), mark);
+        view_.setCheckBoxCaption(CheckBoxNumber(PanelRow::Low, bit), mark);
+    }
+    PortCheck();
+    view_.edit8().setText(step.edit8 >= 0 ? std::to_string(step.edit8) : recorder->startEdit8());
+    if (step.address >= 0) {
+        markLine(step.address);
+        view_.setCaption(Caption::Label1, "Zeile: " + std::to_string(step.address));
+        view_.setCaption(Caption::Label8, StatusLine(m));
+    } else {
+        markLine(m.ProgramCounter);
+        view_.setCaption(Caption::Label1, "");
+        view_.setCaption(Caption::Label8, "");
+    }
+}
+
+void Simulator::replayStep() {
+    Machine& m = machine;
+    if (!m.StepMode && !passBreakpoint_) {
+        const int line = markLine(m.ProgramCounter);
+        if (line >= 0 && view_.listing().lineMark(line)) {
+            pause();
+            return;
+        }
+    }
+    passBreakpoint_ = false;
+    paused_ = false;
+    const std::uint64_t next = recorder->current() + 1;
+    const int address = recorder->at(next).address;
+    const bool ended = address >= 0 && m.OpcodeMemory[address] == 0x49;
+    PanelValues panel;
+    recorder->moveTo(next, m, panel);
+    PanelHigh = panel.panelHigh;
+    PanelLow = panel.panelLow;
+    edit8Number_ = panel.edit8;
+    const StepRecord& step = recorder->at(next);
+    showStep(step);
+    if (step.printed)
+        view_.printed(step.A);
+    if (step.cell == StepRecord::DataCell)
+        view_.wroteMemory(step.cellAddress);
+    if (m.StepMode || ended)
+        view_.stopTimer(SimTimer::Timer1);
+    if (ended && runState == RunState::Running) {
+        view_.stopTimer(SimTimer::Timer2);
+        setStopped();
+        return;
+    }
+    const std::uint64_t took = step.timeMs - recorder->at(next - 1).timeMs;
+    if (took > 100 && !m.StepMode) {
+        view_.stopTimer(SimTimer::Timer1);
+        view_.setTimerInterval(SimTimer::Timer2, static_cast<int>(took - 100));
+        view_.startTimer(SimTimer::Timer2);
+    }
 }
 
 inline std::optional<Fault> Simulator::execute(std::uint8_t opcode, std::uint8_t n) {
@@ -128,10 +281,10 @@ inline std::optional<Fault> Simulator::execute(std::uint8_t opcode, std::uint8_t
         PortCheck();
         break;
     case Opcode::Pwm1:
-        view_.setBarPosition(1, n);
+        setPwm(1, n);
         break;
     case Opcode::Pwm2:
-        view_.setBarPosition(2, n);
+        setPwm(2, n);
         break;
     case Opcode::AndValue:
         m.RegA &= n;
@@ -155,6 +308,7 @@ inline std::optional<Fault> Simulator::execute(std::uint8_t opcode, std::uint8_t
         m.ReturnStack[m.StackPointer] = u8(m.ProgramCounter);
         ++m.StackPointer;
         view_.edit8().setText(std::to_string(n));
+        edit8Number_ = n;
         if (n <= m.LastAddress)
             jumpTo(n);
         break;
@@ -267,10 +421,10 @@ inline std::optional<Fault> Simulator::execute(std::uint8_t opcode, std::uint8_t
         m.RegA = m.InputValue;
         break;
     case Opcode::Pwm1FromA:
-        view_.setBarPosition(1, m.RegA);
+        setPwm(1, m.RegA);
         break;
     case Opcode::Pwm2FromA:
-        view_.setBarPosition(2, m.RegA);
+        setPwm(2, m.RegA);
         break;
     case Opcode::PortOutFromA:
         m.PortOut = m.RegA;

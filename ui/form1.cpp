@@ -2,6 +2,7 @@
 #include "form1.h"
 
 #include "app_errors.h"
+#include "breakpoint_mark.h"
 #include "device/device_link.h"
 #include "device/serial_link.h"
 #include "form2.h"
@@ -95,6 +96,10 @@ public:
         if (QListWidgetItem* it = list_->item(index))
             list_->scrollToItem(it, QAbstractItemView::PositionAtTop);
     }
+    bool lineMark(int index) const override { return item(index)->data(BreakpointRole).toBool(); }
+    void setLineMark(int index, bool marked) override {
+        item(index)->setData(BreakpointRole, marked ? QVariant(true) : QVariant());
+    }
 
 private:
     QListWidgetItem* item(int index) const {
@@ -163,6 +168,7 @@ TForm1::TForm1(std::unique_ptr<SerialLink::SerialPort> ownPort, SerialLink::Seri
     setAcceptDrops(true);
 
     listing_ = std::make_unique<ListBoxListing>(ui->ListBox1);
+    showBreakpointMarks(*ui->ListBox1);
     edit8_ = std::make_unique<LineEditField>(ui->Edit8);
     operandFields_ = std::make_unique<OperandEdits>(*ui);
     history_ = std::make_unique<veltrix::EditHistory>(*listing_);

@@ -119,6 +119,9 @@ public:
     MainMenu& mainMenu() { return mainMenu_; }
     // A short message in the status bar below the client area (never Edit8).
     void showStatus(const QString& message);
+    // A breakpoint was set or cleared: the program is not changed by it, but a recovery
+    // file holds it.
+    void breakpointsChanged() { programChanged(false); }
 
     // The path last chosen in the open or save dialog.
     QString CurrentFileName;

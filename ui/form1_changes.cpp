@@ -6,6 +6,7 @@
 #include "app_errors.h"
 #include "dialogs.h"
 #include "form2.h"
+#include "program/breakpoints.h"
 #include "program/program_file.h"
 #include "recovery.h"
 #include "ui_form1.h"
@@ -127,6 +128,7 @@ void TForm1::writeRecovery() {
     state.changedAt = lastChangeAt_;
     state.NextAddress = editor().NextAddress;
     state.LabelCounter = editor().LabelCounter;
+    state.breakpoints = veltrix::breakpointLines(lines);
     // In the status line, not a box: the pupil's keys stay where they were.
     if (const QString notice = recovery_->write(state); !notice.isEmpty())
         showStatus(notice);
@@ -172,6 +174,7 @@ QMessageBox::StandardButton TForm1::offerRecovery(veltrix::RecoveryState state) 
             // Restored, it has never been saved: it stays changed until it is.
             history_->markUnsaved();
             listing().assign(std::move(state.lines), state.selected);
+            veltrix::setBreakpointLines(listing(), state.breakpoints);
             editor().NextAddress = state.NextAddress;
             editor().LabelCounter = state.LabelCounter;
             CurrentFileName = QString::fromStdString(state.fileName);

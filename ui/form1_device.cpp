@@ -126,8 +126,10 @@ void TForm1::Edit9KeyDown(int key) {
     const InputDroppedAtEnd dropped;
     const auto value = device().SendInputValue(ui->Edit9->text().toStdString());
     showWriteFailure(ui, port());
-    if (value && simulatorWindow_)
+    if (value && simulatorWindow_) {
         simulatorWindow_->machine().InputValue = *value;
+        simulatorWindow_->simulator().pupilInput(veltrix::PupilInput::Kind::InputValue, 0, *value);
+    }
 }
 
 void TForm1::Edit9Change() {

@@ -51,7 +51,7 @@ TForm2::TForm2(veltrix::Listing& listing, veltrix::TextField& edit8, QWidget* pa
     Timer2 = new QTimer(this);
     Timer3 = new QTimer(this);
     Timer3->setInterval(300);
-    connect(Timer1, &QTimer::timeout, this, [this] { guarded([&] { Timer1Timer(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { guarded([&] { tick(); }); });
     connect(Timer2, &QTimer::timeout, this, [this] { guarded([&] { Timer2Timer(); }); });
     connect(Timer3, &QTimer::timeout, this, [this] { guarded([&] { Button10Click(); }); });
 
@@ -70,6 +70,7 @@ TForm2::TForm2(veltrix::Listing& listing, veltrix::TextField& edit8, QWidget* pa
                 [this, box] { guarded([&] { CheckBoxChange(box); }); });
     }
 
+    simulator_.recorder = &history_;
     ui->Button9->setProperty("Tag", StartButtonLook(simulator_.runState).tag);
     ui->Button10->setProperty("Tag", StepButtonLook(simulator_.stepArmed).tag);
     FormCreate();
@@ -110,15 +111,22 @@ void TForm2::CheckBoxChange(QObject* sender) {
     if (!box)
         return;
     const int number = box->objectName().mid(QString("CheckBox").size()).toInt();
+    simulator_.pupilInput(veltrix::PupilInput::Kind::CheckBox, number, box->isChecked());
     simulator_.CheckBoxChange(number, box->isChecked());
 }
 void TForm2::TrackBar1Change() {
+    if (!quiet_)
+        simulator_.pupilInput(veltrix::PupilInput::Kind::Slider, 1, ui->TrackBar1->value());
     simulator_.TrackBarChange(1, ui->TrackBar1->value());
 }
 void TForm2::TrackBar2Change() {
+    if (!quiet_)
+        simulator_.pupilInput(veltrix::PupilInput::Kind::Slider, 2, ui->TrackBar2->value());
     simulator_.TrackBarChange(2, ui->TrackBar2->value());
 }
 void TForm2::TrackBar3Change() {
+    if (!quiet_)
+        simulator_.pupilInput(veltrix::PupilInput::Kind::Slider, 3, ui->TrackBar3->value());
     simulator_.TrackBarChange(3, ui->TrackBar3->value());
 }
 
@@ -179,7 +187,10 @@ void TForm2::setSliderRange(int number, int minimum, int maximum) {
     trackBar(ui, number)->setRange(minimum, maximum);
 }
 void TForm2::setSliderPosition(int number, int position) {
+    const bool wasQuiet = quiet_;
+    quiet_ = true;
     trackBar(ui, number)->setValue(position);
+    quiet_ = wasQuiet;
 }
 
 QTimer* TForm2::timer(SimTimer which) const {
@@ -192,6 +203,9 @@ void TForm2::stopTimer(SimTimer which) {
     timer(which)->stop();
 }
 void TForm2::setTimerInterval(SimTimer which, int milliseconds) {
+    // The reset sets the tick: the one chosen in the Speed menu.
+    if (which == SimTimer::Timer1 && milliseconds == veltrix::TickMs)
+        milliseconds = speed_;
     timer(which)->setInterval(milliseconds);
 }
 
@@ -233,6 +247,9 @@ void TForm2::ShowProgram() {
     raise();
     activateWindow();
     veltrix::LoadProgram(listing_, edit8_, machine());
+    // The history's steps belong to the program before: a run goes on recording this one.
+    if (!history_.empty())
+        history_.start(machine(), simulator_.panelValues(), edit8_.text());
 }
 
 void TForm2::HideAndStop() {

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QObject;
@@ -60,6 +62,25 @@ public:
     void TrackBar2Change();
     void TrackBar3Change();
 
+    // The debugger (form2_debugger.cpp). The tick's interval of the Speed menu: a number of
+    // milliseconds, or AsTheBoard (delays take their time, the other instructions none).
+    static constexpr int AsTheBoard = 0;
+    void setSpeed(int intervalMs);
+    int speed() const { return speed_; }
+    void Continue();
+    void StepBack();
+    // Moves the machine and the panel to a step of the history (the timeline's click).
+    void MoveToStep(std::uint64_t step);
+    bool paused() const { return simulator_.paused(); }
+    // Whether a click in the listing stops the run: not while it is paused, when a click
+    // only selects a line.
+    bool clickStopsRun() const { return !simulator_.paused(); }
+    veltrix::Recorder& history() { return history_; }
+    // The main window's status line, for what the debugger has to say.
+    std::function<void(const QString&)> showStatus;
+    // Called after each change of the history (a step, a step back, a new run).
+    std::function<void()> historyChanged;
+
     QCheckBox* checkBox(int number) const; // CheckBox9 .. CheckBox24
     QLabel* pinLabel(int bit) const;       // Label11 (D0) .. Label18 (D7)
 
@@ -81,10 +102,16 @@ private:
     void showFault(veltrix::Fault fault) override;
     veltrix::Listing& listing() override;
     veltrix::TextField& edit8() override;
+    void pausedAt(std::int32_t address) override;
 
     QTimer* timer(veltrix::SimTimer which) const;
+    // Timer1's tick: one instruction, or as the board, instructions for most of a frame.
+    void tick();
 
     veltrix::Listing& listing_;
     veltrix::TextField& edit8_;
     veltrix::Simulator simulator_{*this};
+    veltrix::Recorder history_;
+    int speed_ = veltrix::TickMs;
+    bool quiet_ = false; // code moves a slider: no pupil's input
 };

@@ -217,6 +217,56 @@ private slots:
         QCOMPARE(f.listing.count(), 2 + edits - int(undone));
     }
 
+    // A breakpoint is a mark of its line: it goes with a deleted line and comes back with
+    // Undo, and a line moved (removed and inserted again in one step) keeps it, also through
+    // Undo and Redo.
+    void marksFollowTheirLines() {
+        VectorListing lines({"<", "0x0101  A = 1", "0x0102  A = 2", "0x0103  A = 3", ">"}, 4);
+        EditHistory history(lines);
+        Listing& edited = history.listing();
+        const EditorState state;
+        lines.setLineMark(2, true);
+        history.begin(state);
+        edited.removeLine(1);
+        history.end(state);
+        QVERIFY(lines.lineMark(1)); // "A = 2" moved up
+        history.begin(state);
+        edited.removeLine(1);
+        history.end(state);
+        QVERIFY(!lines.lineMark(1));
+        history.undo();
+        QVERIFY(lines.lineMark(1));
+        QCOMPARE(lines.line(1), std::string("0x0102  A = 2"));
+        history.redo();
+        QVERIFY(!lines.lineMark(1));
+        history.undo();
+
+        history.begin(state); // "A = 2" down past "A = 3"
+        edited.removeLine(1);
+        edited.insertLine(2, "0x0102  A = 2");
+        history.end(state);
+        QVERIFY(lines.lineMark(2) && !lines.lineMark(1));
+        history.undo();
+        QVERIFY(lines.lineMark(1) && !lines.lineMark(2));
+        history.redo();
+        QVERIFY(lines.lineMark(2) && !lines.lineMark(1));
+        // The listing's own move, as Move Up and Move Down make it.
+        history.begin(state);
+        edited.moveLine(2, 3);
+        history.end(state);
+        QVERIFY(lines.lineMark(3) && !lines.lineMark(2));
+        history.undo();
+        QVERIFY(lines.lineMark(2) && !lines.lineMark(3));
+        history.redo();
+        QVERIFY(lines.lineMark(3) && !lines.lineMark(2));
+        history.undo();
+        // Changing the text keeps the mark.
+        history.begin(state);
+        edited.setLine(2, "0x0109  A = 9");
+        history.end(state);
+        QVERIFY(lines.lineMark(2));
+    }
+
     void changedComparesWithTheSavedProgram() {
         Fixture f;
         f.history.markSaved();

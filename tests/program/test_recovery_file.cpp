@@ -22,6 +22,7 @@ RecoveryState example() {
     state.changedAt = 1797432000;
     state.NextAddress = 3;
     state.LabelCounter = 1;
+    state.breakpoints = {3, 5};
     return state;
 }
 
@@ -37,6 +38,8 @@ private slots:
         RecoveryState bare;
         bare.lines = {"        <<<", "        >>>"};
         QVERIFY(readRecoveryText(recoveryText(bare)) == bare);
+        // Without breakpoints the text is that of the earlier writers, which read it too.
+        QVERIFY(recoveryText(bare).find("breakpoints") == std::string::npos);
     }
 
     void refusesWhatIsNotAWholeFile_data() {
@@ -56,6 +59,8 @@ private slots:
             << QByteArray(whole).replace("16:0x2000", "17:0x2000") << "wrong length";
         QTest::newRow("count too large")
             << QByteArray(whole).replace("lines 7", "lines 99") << "cut short";
+        QTest::newRow("breakpoint outside")
+            << QByteArray(whole).replace("breakpoints 3 5", "breakpoints 3 9") << "outside";
         QTest::newRow("count no number")
             << QByteArray(whole).replace("lines 7", "lines -7") << "lines is no number";
         QTest::newRow("huge length")

@@ -224,6 +224,16 @@ private:
                    control<QLabel>(simulator(), "Label1")->text() == "Zeile: 2";
         });
         act("photographing the simulator", [this] { shoot(simulator(), "simulator"); });
+        // The timeline (Ctrl+L) of the first blinks: the LED's pin, the line run.
+        act("the timeline", [this] { key(main(), Qt::Key_L, Qt::ControlModifier); });
+        add("the timeline window", [] { return exposed(topLevel("TimelineWindow")); });
+        add("two blinks in the timeline", [] {
+            const QString text =
+                control<QLabel>(topLevel("TimelineWindow"), "cursorValues")->text();
+            return text.startsWith("Step 11 of");
+        });
+        act("photographing the timeline", [] { shoot(topLevel("TimelineWindow"), "timeline"); });
+        act("closing the timeline", [] { topLevel("TimelineWindow")->close(); });
         act("Stop", [this] { click(control(simulator(), "Button9")); });
         // 3. The label one line too low, selected to be deleted.
         act("misplacing the label", [this] {

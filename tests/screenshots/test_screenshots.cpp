@@ -3,6 +3,7 @@
 // pictures.
 #include "ui_form1.h"
 #include "ui_form2.h"
+#include "ui_timeline_window.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -22,6 +23,16 @@ private slots:
         QTest::newRow("program opened") << "opened" << false;
         QTest::newRow("run to the board") << "run" << false;
         QTest::newRow("port error tooltip") << "port-error" << false;
+    }
+
+    // The timeline beside them, at the size of its layout.
+    void pictureOfTheTimeline() {
+        QWidget timeline;
+        Ui::TimelineWindow layout;
+        layout.setupUi(&timeline);
+        const QImage picture(QStringLiteral(VELTRIX_IMAGES "/timeline.png"));
+        QVERIFY(!picture.isNull());
+        QCOMPARE(picture.size(), timeline.size());
     }
 
     void pictureOfTheWholeWindow() {

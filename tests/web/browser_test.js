@@ -115,6 +115,29 @@ function leaveWhenAsked(v) {
     });
 }
 
+// The debugger's keys, as the page gets them from the keyboard.
+const F5 = ['F5', 'F5', 116, ''], F7 = ['F7', 'F7', 118, ''], F9 = ['F9', 'F9', 120, ''];
+
+// Label L, A = A + 1, Print A, Goto L, with a breakpoint on "Print A" (line 3), set by F9 on
+// the line picked with the arrow keys; then "simulate" and "start".
+async function runToBreakpoint(v) {
+    for (const button of ['Button17', 'Button25', 'Button51', 'Button18'])
+        await v.click(button);
+    await v.until(async () => (await v.listing()).length === 6, 'the counting loop');
+    const list = (await v.view()).controls.ListBox1;
+    await v.clickAt(list[0] + 20, list[1] + 6); // the first line
+    await v.until(async () => (await v.view()).selected === 0, 'the first line selected');
+    for (let i = 0; i < 3; ++i)
+        await v.key('ArrowDown', 'ArrowDown', 40, '');
+    await v.until(async () => (await v.view()).selected === 3, '"Print A" selected');
+    await v.key(...F9);
+    await v.until(async () => JSON.stringify((await v.view()).breakpoints) === '[3]', 'the breakpoint at line 3');
+    await v.click('Button66');
+    await v.until(async () => (await v.view()).simulator, 'the simulator window');
+    await v.click('Form2.Button9');
+    await v.until(async () => (await v.view()).paused, 'the pause at the breakpoint');
+}
+
 const tests = {
     async 'compose the first lesson, simulate it and see the pin blink'(browser) {
         const v = await VeltrixPage.open(browser, siteUrl);
@@ -540,6 +563,53 @@ const tests = {
         await w.page.send('Page.reload');
         await w.until(() => w.page.evaluate("(document.getElementById('message') || {}).textContent?.includes('cannot run WebAssembly')"),
             'the advice for a browser without WebAssembly');
+    },
+    async 'a breakpoint (F9) pauses before its line, and F5 runs on to it again'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        await runToBreakpoint(v);
+        let view = await v.view();
+        check(view.edit8.startsWith('p3') && view.regA === 1 && view.start === 'Stop',
+            'paused before the print: ' + JSON.stringify([view.edit8, view.regA, view.start]));
+        await v.key(...F5);
+        await v.until(async () => (await v.view()).regA === 2 && (await v.view()).paused,
+            'the pause at the breakpoint after one round');
+        view = await v.view();
+        check(view.edit8 === '1', 'printed once: ' + view.edit8);
+    },
+
+    async 'F7 steps back to the start of the run'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        await runToBreakpoint(v);
+        check((await v.view()).step === 1, 'one step before the breakpoint');
+        await v.key(...F7);
+        await v.until(async () => (await v.view()).step === 0, 'back at the start');
+        const view = await v.view();
+        check(view.regA === 0 && view.label1 === '' && view.start === 'Stop' && view.paused,
+            'the start of the run: ' + JSON.stringify([view.regA, view.label1, view.start]));
+    },
+
+    async 'the Speed menu sets the tick, also as the board'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        await v.click('Button25');
+        await v.click('Button18');
+        await v.click('Button66');
+        await v.until(async () => (await v.view()).simulator, 'the simulator window');
+        for (const ms of [10, 0]) {
+            await v.page.evaluate(`veltrixTestSpeed(${ms})`);
+            await v.click('Form2.Button9'); // start: the reset sets the chosen tick
+            await v.until(async () => (await v.view()).tickMs === ms, `a tick of ${ms} ms`);
+            await v.until(async () => (await v.view()).regA > 20, 'the loop running');
+            await v.click('Form2.Button9'); // stop: the click is taken while it runs
+            await v.until(async () => (await v.view()).start === 'Start', 'stopped');
+        }
+    },
+
+    async 'Ctrl+L shows the timeline on the page'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        await runToBreakpoint(v);
+        await v.key('l', 'KeyL', 76, '', 2);
+        await v.until(async () => (await v.view()).timeline, 'the timeline window');
+        await shot(v, 'timeline');
     },
 };
 

@@ -26,17 +26,20 @@
 #include "form2.h"
 #include "port_selector.h"
 #include "recovery_web.h"
+#include "timeline_window.h"
 #include "ui_form1.h"
 #include "user_input.h"
 
 #include "device/device_link.h"
 #include "device/settings_file.h"
 #include "platform/web/web_serial.h"
+#include "program/breakpoints.h"
 #include "program/errors.h"
 #include "program/program_file.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -47,12 +50,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
 #include <QtGui/private/qwasmlocalfileaccess_p.h>
@@ -300,6 +305,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* veltrix_test_view() {
         if (const auto* start =
                 simulatorWindow->findChild<QAbstractButton*>(QStringLiteral("Button9")))
             view.insert(QStringLiteral("start"), start->text());
+        // The debugger: the tick's interval, a pause, the history's step, the timeline.
+        view.insert(QStringLiteral("tickMs"), simulatorWindow->Timer1->interval());
+        view.insert(QStringLiteral("paused"), simulatorWindow->paused());
+        view.insert(QStringLiteral("step"), qint64(simulatorWindow->history().current()));
+        view.insert(QStringLiteral("label1"),
+                    simulatorWindow->findChild<QLabel*>(QStringLiteral("Label1"))->text());
+        const auto* timeline = simulatorWindow->findChild<TimelineWindow*>();
+        view.insert(QStringLiteral("timeline"), timeline && onThePage(timeline));
+    }
+    if (mainWindow) {
+        QJsonArray marked;
+        for (const int line : veltrix::breakpointLines(mainWindow->listing()))
+            marked.append(line);
+        view.insert(QStringLiteral("breakpoints"), marked);
+        view.insert(QStringLiteral("status"), mainWindow->statusBar()->currentMessage());
     }
     QJsonObject controls;
     addControls(controls, mainWindow, QString());
@@ -351,6 +371,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* veltrix_test_view() {
     return json.constData();
 }
 
+// The Speed menu's entry of `ms` (0: as the board), for the tests: it has no key.
+extern "C" EMSCRIPTEN_KEEPALIVE void veltrix_test_speed(int ms) {
+    if (mainWindow)
+        if (auto* action = mainWindow->findChild<QAction*>(QStringLiteral("speed%1").arg(ms)))
+            action->trigger();
+}
+
 // For the benchmarks: the mean time in milliseconds of `count` simulator ticks.
 extern "C" EMSCRIPTEN_KEEPALIVE double veltrix_bench_ticks(int count) {
     if (!simulatorWindow || count <= 0)
@@ -394,7 +421,15 @@ EM_JS(void, veltrix_watch_page, (), {
             event.returnValue = "";
         }
     });
+    // The debugger's keys are the page's, not the browser's (reload, caret browsing, the
+    // address bar): the page's handler still gets them.
+    addEventListener("keydown", (event) => {
+        if (["F5", "F7", "F9"].includes(event.key) ||
+            (event.ctrlKey && (event.key === "l" || event.key === "L")))
+            event.preventDefault();
+    }, true);
     globalThis.veltrixTestView = () => JSON.parse(UTF8ToString(_veltrix_test_view()));
+    globalThis.veltrixTestSpeed = (ms) => _veltrix_test_speed(ms);
     globalThis.veltrixBenchTicks = (count) => _veltrix_bench_ticks(count);
 });
 // clang-format on

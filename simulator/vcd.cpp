@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace veltrix::cli {
+namespace veltrix {
 
 namespace {
 
@@ -69,4 +69,18 @@ void VcdWriter::finish(std::uint64_t timeMs) {
     stamp(timeMs);
 }
 
-} // namespace veltrix::cli
+PanelState panelState(const StepRecord& s) {
+    return {s.portPins, s.portDir, s.pwm1, s.pwm2, {s.A, s.B, s.C, s.D}};
+}
+
+void writeVcd(std::ostream& out, const std::string& version, const Recorder& history) {
+    VcdWriter vcd(out, version);
+    if (history.empty())
+        return;
+    vcd.add(history.at(history.first()).timeMs, panelState(history.at(history.first())));
+    for (std::uint64_t step = history.first() + 1; step <= history.last(); ++step)
+        vcd.add(history.at(step - 1).timeMs + 100, panelState(history.at(step)));
+    vcd.finish(history.at(history.last()).timeMs);
+}
+
+} // namespace veltrix
