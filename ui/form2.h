@@ -8,6 +8,9 @@
 
 #include <QWidget>
 
+#include <cstdint>
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QObject;
@@ -36,6 +39,10 @@ public:
     // Hidden, with nothing left that could run the program on; its start/stop button
     // reads "Start" again.
     void HideAndStop();
+
+    // Every value "Print A" prints, with the simulated seconds since the window's start:
+    // 100 ms per instruction of the tick plus each delay.
+    std::function<void(std::uint8_t value, double seconds)> onPrinted;
 
     QTimer* Timer1 = nullptr; // the instruction tick, 100 ms
     QTimer* Timer2 = nullptr; // the end of a delay
@@ -76,6 +83,7 @@ private:
     void setStepArmed(bool armed) override;
     void setStepButtonEnabled(bool enabled) override;
     void showFault(veltrix::Fault fault) override;
+    void printed(std::uint8_t value) override;
     veltrix::Listing& listing() override;
     veltrix::TextField& edit8() override;
 
@@ -84,4 +92,5 @@ private:
     veltrix::Listing& listing_;
     veltrix::TextField& edit8_;
     veltrix::Simulator simulator_{*this};
+    double simulatedMs_ = 0;
 };

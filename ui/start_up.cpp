@@ -1,6 +1,7 @@
 #include "start_up.h"
 
 #include "app_errors.h"
+#include "monitor_window.h"
 #include "platform.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ MainWindows::MainWindows()
     // Closing the simulator window only hides it, and it must not keep the program alive.
     Form2.setAttribute(Qt::WA_QuitOnClose, false);
     Form1.setSimulatorWindow(&Form2);
+    setUpMonitor(Form1, Form2);
 }
 
 void MainWindows::openHandedOver() {
