@@ -3,7 +3,6 @@
 #include "conversation.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -164,9 +163,18 @@ void SeriesSet::clear() {
 }
 
 std::string NumberText(double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    if (value == static_cast<double>(static_cast<long long>(value)) && std::abs(value) < 1e15)
+        return std::to_string(static_cast<long long>(value)); // the common case
+    // Not every library has to_chars for doubles: 15 digits, or 17 where 15 do not read back.
+    for (const int digits : {15, 17}) {
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        out.precision(digits);
+        out << value;
+        if (digits == 17 || ParseDecimal(out.str()) == value)
+            return out.str();
+    }
+    return {};
 }
 
 void SeriesSet::writeCsv(std::ostream& out) const {

@@ -32,7 +32,7 @@ double tickStep(double span, int count) {
 }
 
 QString numberLabel(double v) {
-    return QString::fromStdString(veltrix::NumberText(std::abs(v) < 1e-12 ? 0 : v));
+    return QString::number(std::abs(v) < 1e-12 ? 0 : v, 'g', 6); // not the locale's
 }
 
 // The value of `s` at `t`: that of the last point at or before it.
