@@ -143,9 +143,11 @@ void DeviceLink::waitTakingReceived(double ms, bool forEdit8) {
     for (;;) {
         TakeReceived(forEdit8);
         const double left = ms - (port_.ElapsedMs() - start);
-        if (!(left > 0))
+        if (!(left > StepMs)) {
+            port_.DelayMs(left); // the wait ends on time, not after one more read
             return;
-        port_.DelayMs(std::min(left, StepMs));
+        }
+        port_.DelayMs(StepMs);
     }
 }
 

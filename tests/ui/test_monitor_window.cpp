@@ -16,6 +16,7 @@
 #include "ui_form1.h"
 #include "ui_monitor_window.h"
 
+#include <QClipboard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -159,6 +160,21 @@ private slots:
         QCOMPARE(conversation().size(), std::size_t(3));
         QCOMPARE(conversation().shown(2), std::string("Input value 31"));
         QCOMPARE(conversation().line(2).kind, veltrix::LineKind::Mark);
+
+        // Selected with the mouse and copied, with the time column and without it.
+        MonitorTextView* view = monitor.ui->TextView;
+        const int h = view->fontMetrics().height();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(20, h / 2));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          QPoint(20, h + h / 2));
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        const QStringList copied = QApplication::clipboard()->text().split('\n');
+        QCOMPARE(copied.size(), 3);
+        QVERIFY2(copied[0].endsWith("\t» Stop") && copied[1].endsWith("\t» Go"),
+                 qPrintable(copied.join('|')));
+        QTest::mouseClick(monitor.ui->TimeBox, Qt::LeftButton);
+        QTest::mouseClick(monitor.ui->CopyButton, Qt::LeftButton);
+        QCOMPARE(QApplication::clipboard()->text(), QString("» Stop\n» Go\n"));
     }
 
     // "12", "12 34" and "t:5,h:40" make two series by place and two by name; the CSV and
