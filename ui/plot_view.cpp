@@ -138,7 +138,8 @@ void PlotView::scroll(double pages) {
 QRect PlotView::plotArea() const {
     const int left = fontMetrics().horizontalAdvance("-000000.0") + 8;
     const int bottom = fontMetrics().height() + 6;
-    return rect().adjusted(left, 8, -10, -bottom);
+    const int right = fontMetrics().horizontalAdvance("00000 s") / 2 + 4; // the last label
+    return rect().adjusted(left, 8, -right, -bottom);
 }
 
 void PlotView::paintEvent(QPaintEvent*) {

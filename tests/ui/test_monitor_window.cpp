@@ -144,6 +144,38 @@ private slots:
         QCOMPARE(monitor.ui->FindLabel->text(), QString("Not found:"));
     }
 
+    // A board that sends while Run's transfer and its flush hold the window: nothing is lost,
+    // the transfer's mark stands between what came before and after it, and Edit8 shows
+    // only what came after the flush.
+    void boardSendsDuringRunAndItsFlush() {
+        MonitorWindow& monitor = openMonitor();
+        main->listing().assign({"        <<<", "0x0105  A = 5", "        >>>"}, 2);
+        std::string sent;
+        for (int i = 0; i < 3000; ++i)
+            sent += "v" + std::to_string(i) + "\r";
+        std::size_t lost = 0;
+        std::atomic<bool> done{false};
+        std::thread board([&] {
+            lost = port->board.sendPaced(sent, 10000);
+            done = true;
+        });
+        QTest::qWait(100);
+        QTest::mouseClick(main->ui->Button62, Qt::LeftButton); // Run, then its flush
+        while (!done)
+            QTest::qWait(20);
+        board.join();
+        QCOMPARE(lost, std::size_t(0));
+        QTRY_COMPARE(conversation().receivedBytes(), sent);
+        std::size_t m = 0;
+        while (m < conversation().size() && conversation().line(m).kind != veltrix::LineKind::Mark)
+            ++m;
+        QVERIFY(m > 0 && m + 1 < conversation().size());
+        QCOMPARE(conversation().shown(m), std::string("Run: 1 word"));
+        const std::string edit8 = main->ui->Edit8->text().toStdString();
+        QVERIFY2(edit8.find("p1") == std::string::npos && !edit8.empty(), edit8.c_str());
+        QTRY_VERIFY(monitor.ui->TextView->following());
+    }
+
     // The monitor's send line, Stop and Go send as the main window's controls do, and each
     // shows as one marked line among what the board sent.
     void stopGoAndANumberFromTheMonitor() {
