@@ -2,6 +2,7 @@
 
 #include "program/editor.h"
 #include "program/errors.h"
+#include "program/opcodes.h"
 #include "program/program_file.h"
 #include "program/program_line.h"
 #include "simulator/loader.h"
@@ -56,9 +57,23 @@ std::optional<std::int32_t> labelNumber(const std::string& line) {
     return TryStrToInt(labelNumberText(line));
 }
 
+// What the loader makes of a line that is not written as an instruction ("0x" and four
+// hexadecimal digits) yet carries a word: the word as stored, in the form Save writes.
+std::string loadedAs(const std::string& line) {
+    const auto word = instructionWord(line);
+    if (!word)
+        return "nothing";
+    // As the loader stores it: the opcode and the operand, each as a byte.
+    const auto opcode = static_cast<std::uint8_t>(*word / 256);
+    const auto operand = static_cast<std::uint8_t>(*word % 256);
+    if (!findOpcode(opcode))
+        return "nothing";
+    return "the word 0x" + hexByte(opcode) + hexByte(operand);
+}
+
 // Lines that load but will surely misbehave: jumps to labels no line defines or after
 // which no instruction follows, labels defined twice, free text, and a program without
-// instructions.
+// instructions. Addresses as the loader and the label correction count them.
 std::vector<Finding> warnings(const Listing& opened, int firstLine,
                               const std::vector<int>& numbers) {
     std::vector<Finding> found;
@@ -66,20 +81,23 @@ std::vector<Finding> warnings(const Listing& opened, int firstLine,
         const std::size_t k = static_cast<std::size_t>(i - firstLine);
         return k < numbers.size() ? numbers[k] : 0;
     };
-    std::map<std::int32_t, int> defined;   // label number -> file line
-    std::map<std::int32_t, int> definedAt; // label number -> listing index of the last one
-    int lastInstruction = -1;              // listing index
-    bool instructions = false;
+    std::map<std::int32_t, int> defined; // label number -> file line
+    // Label number -> the address the label correction gives it: the instruction lines
+    // above the last definition, which wraps after 255 as the jump's operand byte does.
+    std::map<std::int32_t, int> address;
+    int labelAddress = 0;
+    int count = 0; // the instructions the loader counts, as InstructionCount
     for (int i = firstLine; i <= opened.lastProgramIndex(); ++i) {
         const std::string line = opened.line(i);
+        if (sortsAboveBlanks(line, CodePrefixEnd))
+            ++count;
         if (isInstructionLine(line)) {
-            instructions = true;
-            lastInstruction = i;
+            ++labelAddress;
         } else if (isLabelLine(line)) {
             const auto number = labelNumber(line);
             if (!number)
                 continue; // an error already
-            definedAt[*number] = i;
+            address[*number] = labelAddress;
             const auto [first, isNew] = defined.emplace(*number, lineNumber(i));
             if (!isNew)
                 found.push_back({lineNumber(i),
@@ -88,12 +106,18 @@ std::vector<Finding> warnings(const Listing& opened, int firstLine,
                                      std::to_string(first->second) + " and this one wins",
                                  true});
         } else if (!isRemarkLine(line) && line != StartMarker && line != EndMarker) {
+            std::string loaded;
+            try {
+                loaded = carriesInstructionWord(line) ? loadedAs(line) : std::string();
+            } catch (const std::runtime_error&) {
+                continue; // an error already
+            }
             found.push_back({lineNumber(i),
-                             carriesInstructionWord(line)
-                                 ? "\"" + line +
-                                       "\" is no instruction, label or remark, yet it takes an "
-                                       "address of its own and runs as nothing"
-                                 : "\"" + line + "\" is no instruction, label or remark",
+                             loaded.empty() ? "\"" + line + "\" is no instruction, label or remark"
+                                            : "\"" + line +
+                                                  "\" is no instruction, label or remark, yet it "
+                                                  "takes an address of its own and runs as " +
+                                                  loaded,
                              true});
         }
     }
@@ -101,7 +125,7 @@ std::vector<Finding> warnings(const Listing& opened, int firstLine,
         const std::string line = opened.line(i);
         bool jump = false;
         try {
-            jump = isInstructionLine(line) && isCorrectedJumpLine(line);
+            jump = carriesInstructionWord(line) && isCorrectedJumpLine(line);
         } catch (const std::runtime_error&) {
             continue; // an error already
         }
@@ -109,20 +133,24 @@ std::vector<Finding> warnings(const Listing& opened, int firstLine,
         // A number outside the label table is an error already.
         if (!number || *number < 0 || *number > 255)
             continue;
-        if (!defined.count(*number))
-            found.push_back(
-                {lineNumber(i),
-                 "jump to label L" + std::to_string(*number) + ", which no line defines", true});
-        else if (definedAt[*number] > lastInstruction)
-            // The label's address is one past the last instruction: the jump leaves the
-            // program (or, in a program of 256, lands on address 0).
+        const std::string label = "jump to label L" + std::to_string(*number);
+        if (!defined.count(*number)) {
+            found.push_back({lineNumber(i), label + ", which no line defines", true});
+            continue;
+        }
+        const int target = address[*number];
+        if (target % 256 >= count) // past the last instruction
             found.push_back({lineNumber(i),
-                             "jump to label L" + std::to_string(*number) +
-                                 ", after which no instruction follows: the jump leaves the "
-                                 "program",
+                             label + ", after which no instruction follows: the jump leaves the "
+                                     "program",
+                             true});
+        else if (target >= 256) // after the last of 256: the operand byte wraps
+            found.push_back({lineNumber(i),
+                             label + ", after which no instruction follows: in a program of 256 "
+                                     "instructions the jump lands on address 0",
                              true});
     }
-    if (!instructions)
+    if (count == 0)
         found.push_back({0, "the program has no instructions", true});
     return found;
 }

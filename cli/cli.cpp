@@ -8,8 +8,6 @@
 #include "json.h"
 #include "options.h"
 
-#include <iostream>
-
 namespace veltrix::cli {
 
 namespace {
@@ -147,17 +145,12 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
             writeJsonFailure(Failure(ExitInternal, "internal error", MessageOf(e)), io);
         code = ExitInternal;
     }
-    // The answer itself must have been written too.
-    if (!out) {
+    // The answer itself must have been written too, unless a signal ended the command.
+    if (!out && code < ExitBySignal) {
         say(err, std::string(Name) + ": " + WriteFailed("standard output").message);
         return ExitWriteFailed;
     }
     return code;
-}
-
-int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    SerialLink::SerialPort port;
-    return RunCommandLine(args, std::cin, out, err, port);
 }
 
 } // namespace veltrix::cli

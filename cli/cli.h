@@ -64,7 +64,5 @@ extern std::atomic<int> Interrupt;
 // messages and summaries to `err`. Upload and monitor use `port`.
 int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                    std::ostream& err, SerialLink::SerialPort& port);
-// The same with standard input as `in` and a port of its own.
-int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace veltrix::cli

@@ -49,6 +49,18 @@ public:
 class WriteFailed : public Failure {
 public:
     explicit WriteFailed(const std::string& what, int error = errno);
+    WriteFailed(const std::string& what, const std::string& reason);
+};
+
+// The name of the signal that Interrupt holds: "SIGINT".
+std::string SignalName(int signal);
+
+// A signal that ended the command before its work began, or while its input or output
+// waited for the other side.
+class Interrupted : public Failure {
+public:
+    explicit Interrupted(int signal)
+        : Failure(ExitBySignal + signal, "interrupted", "interrupted by " + SignalName(signal)) {}
 };
 
 // The streams and the port of one command, and whether it answers in JSON.
@@ -63,13 +75,13 @@ struct Io {
     Answer answer = Answer::None;
 };
 
-// The name of the signal that Interrupt holds: "SIGINT".
-std::string SignalName(int signal);
-
 // One human-readable line on standard error, with text from files made harmless.
 void say(std::ostream& err, const std::string& line);
-// Standard output must have taken everything written so far (checked on each flush).
+// Standard output must have taken everything written so far (checked on each flush); an
+// Interrupted failure when a signal made a waiting write give up.
 void checkOut(std::ostream& out);
+// Ends the command when a signal came.
+void checkInterrupt();
 
 // What the options of a command set; each option's handler fills in its part.
 struct Settings {
@@ -97,7 +109,8 @@ struct Arguments {
 // How a FILE is named in messages: "-" is standard input.
 std::string shownName(const std::string& path);
 // `path` names the file that a FILE (a path, or "-" for standard input) reads: the same
-// file by device and inode (a hard link, a symbolic link, /dev/stdin), not by name.
+// file by device and inode (a hard link, a symbolic link, /dev/stdin), not by name. A
+// character device (/dev/null, a terminal) is never the same file.
 bool SameFile(const std::string& path, const std::string& file);
 // `path` is "-" or names where standard output goes (/dev/stdout, the file it is
 // redirected to).

@@ -3,6 +3,7 @@
 #include "command.h"
 
 #include "printable.h"
+#include "standard_streams.h"
 
 #include "platform/console.h"
 #include "platform/system_reason.h"
@@ -24,9 +25,11 @@ const char* const Name = "veltrix-cli";
 const char* const Version = VELTRIX_VERSION;
 
 WriteFailed::WriteFailed(const std::string& what, int error)
+    : WriteFailed(what, error ? systemReason(error) : std::string()) {}
+
+WriteFailed::WriteFailed(const std::string& what, const std::string& reason)
     : Failure(ExitWriteFailed, "unwritable file",
-              "cannot write " + what + (error ? ": " + systemReason(error) : std::string()), what) {
-}
+              "cannot write " + what + (reason.empty() ? std::string() : ": " + reason), what) {}
 
 // One human-readable line on standard error, with text from files made harmless.
 void say(std::ostream& err, const std::string& line) {
@@ -35,8 +38,18 @@ void say(std::ostream& err, const std::string& line) {
 
 // Standard output must have taken everything written so far (checked on each flush).
 void checkOut(std::ostream& out) {
-    if (!out)
-        throw WriteFailed("standard output");
+    if (out)
+        return;
+    checkInterrupt();
+    const auto* standard = dynamic_cast<const StandardBuffer*>(out.rdbuf());
+    if (standard && standard->timeUp())
+        throw WriteFailed("standard output", "nothing read it before the time was up");
+    throw WriteFailed("standard output");
+}
+
+void checkInterrupt() {
+    if (const int signal = Interrupt.load())
+        throw Interrupted(signal);
 }
 
 namespace {
@@ -59,6 +72,7 @@ std::string readInput(const std::string& path, std::istream& standardInput) {
         file.open(file_path, std::ios::binary);
         if (!file.is_open()) {
             const int error = errno;
+            checkInterrupt(); // a FIFO that waited for its writer
             unreadable(path, name + " cannot be opened" +
                                  (error ? ": " + systemReason(error) : std::string()) + ".");
         }
@@ -70,7 +84,9 @@ std::string readInput(const std::string& path, std::istream& standardInput) {
         text.append(block, static_cast<std::size_t>(in->gcount()));
         if (text.size() > MaxProgramFileBytes)
             unreadable(path, tooLargeMessage(name));
+        checkInterrupt();
     }
+    checkInterrupt(); // standard input gave up waiting
     if (in->bad())
         unreadable(path, name + " could not be read to its end.");
     return text;
@@ -86,10 +102,11 @@ std::string shownName(const std::string& path) {
 bool SameFile(const std::string& path, const std::string& file) {
     if (file == "-")
         return platform::isStandardStream(path, platform::StandardStream::Input);
+    namespace fs = std::filesystem;
     std::error_code error; // a path that does not exist is no file read
-    return std::filesystem::equivalent(std::filesystem::u8path(path), std::filesystem::u8path(file),
-                                       error) &&
-           !error;
+    // A character device (/dev/null, a terminal) keeps nothing that a write could overwrite.
+    return !fs::is_character_file(fs::u8path(file), error) &&
+           fs::equivalent(fs::u8path(path), fs::u8path(file), error) && !error;
 }
 
 bool IsStandardOutput(const std::string& path) {

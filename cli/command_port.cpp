@@ -3,6 +3,7 @@
 
 #include "command.h"
 #include "options.h"
+#include "standard_streams.h"
 
 #include "device/device_link.h"
 #include "device/monitor_source.h"
@@ -84,6 +85,11 @@ void showReceived(const std::string& port, std::optional<double> forSeconds, Io&
     const auto start = Clock::now();
     const auto end = start + std::chrono::duration_cast<Clock::duration>(
                                  std::chrono::duration<double>(forSeconds.value_or(0)));
+    // A write that waits for a reader gives up when the time is up.
+    struct Deadline {
+        explicit Deadline(std::optional<Clock::time_point> at) { SetWriteDeadline(at); }
+        ~Deadline() { SetWriteDeadline(std::nullopt); }
+    } deadline(forSeconds ? std::optional<Clock::time_point>(end) : std::nullopt);
     std::vector<char> block(1 << 16);
     std::string shown;
     bool afterCr = false;
@@ -168,13 +174,23 @@ int Upload(const Arguments& a, Io& io) {
 
     Program program;
     openSoundProgram(a.files[0], program, io);
+    checkInterrupt(); // came while the program was read: nothing is sent
 
     MemoryTextField edit8;
     DeviceLink link(program.listing, edit8, io.port);
     io.port.StartTimeBase();
     link.SetConnection(c.port, c.board);
     link.DevicePath = c.devicePath;
+    // Until the first byte a signal ends the upload with nothing sent; after it the
+    // transfer goes on to its end, so the board never gets half a program.
+    link.CancelBeforeFirstByte = [] { return Interrupt.load() != 0; };
     link.TransferProgram(a.settings.eeprom ? EepromParameters : RunParameters);
+    if (link.TransferCancelled) {
+        io.port.ClosePort();
+        throw Failure(ExitBySignal + Interrupt.load(), "interrupted",
+                      "interrupted by " + SignalName(Interrupt.load()) +
+                          " before the upload began; nothing was sent");
+    }
     if (io.port.WriteFailed()) { // what went out, then why the rest did not
         if (!link.SentTrace.empty())
             io.out << link.SentTrace << std::endl;

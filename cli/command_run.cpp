@@ -7,9 +7,11 @@
 #include "printable.h"
 #include "vcd.h"
 
+#include "platform/console.h"
 #include "program/errors.h"
 #include "simulator/loader.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -95,6 +97,49 @@ private:
     bool closed_ = false;
 };
 
+// The trace's elements, kept in a temporary file until they can be written.
+class TraceSpool {
+public:
+    TraceSpool() = default;
+    ~TraceSpool() {
+        if (file_)
+            std::fclose(file_);
+    }
+    TraceSpool(const TraceSpool&) = delete;
+    TraceSpool& operator=(const TraceSpool&) = delete;
+
+    void open() {
+        file_ = platform::spoolFile();
+        if (!file_)
+            throw WriteFailed(Name_);
+    }
+    void add(const std::string& element) {
+        if ((!first_ && std::fputs(", ", file_) < 0) || std::fputs(element.c_str(), file_) < 0)
+            throw WriteFailed(Name_);
+        first_ = false;
+    }
+    // Everything added, in order.
+    void copyTo(std::ostream& out) {
+        if (std::fflush(file_) != 0)
+            throw WriteFailed(Name_);
+        std::rewind(file_);
+        char block[1 << 16];
+        std::size_t n;
+        while ((n = std::fread(block, 1, sizeof block, file_)) > 0) {
+            out.write(block, static_cast<std::streamsize>(n));
+            checkOut(out);
+        }
+        if (std::ferror(file_))
+            throw Failure(ExitInternal, "internal error",
+                          "the trace's temporary file could not be read");
+    }
+
+private:
+    static constexpr const char* Name_ = "the trace's temporary file";
+    std::FILE* file_ = nullptr;
+    bool first_ = true;
+};
+
 } // namespace
 
 int Run(const Arguments& a, Io& io) {
@@ -142,13 +187,19 @@ int Run(const Arguments& a, Io& io) {
     // With the dump on standard output, the printed values join the summary.
     std::ostream& out = vcdToOut ? io.err : io.out;
     JsonArray printed(io, "{\"printed\": [");
-    JsonArray traced(io, ", \"trace\": [");
+    // The object holds the printed values before the trace, yet one run makes them together:
+    // the trace waits in a temporary file until the run has ended, so that the printed
+    // values, the trace and the steps always tell of the same steps, also when a signal
+    // cuts the run short, and memory stays flat.
+    TraceSpool spool;
     RunOutput output;
     if (io.json) {
         output.printed = [&](int value) { printed.add(value); };
+        if (options.trace)
+            spool.open();
         output.trace = [&](int address, const std::string& line, const std::string& status) {
-            traced.add("{\"address\": " + std::to_string(address) + ", \"line\": " +
-                       JsonString(line) + ", \"status\": " + JsonString(status) + "}");
+            spool.add("{\"address\": " + std::to_string(address) + ", \"line\": " +
+                      JsonString(line) + ", \"status\": " + JsonString(status) + "}");
         };
     } else {
         output.printed = [&](int value) {
@@ -168,24 +219,7 @@ int Run(const Arguments& a, Io& io) {
 
     RunResult result;
     try {
-        bool done = false;
-        if (io.json && options.trace) {
-            // The object holds the printed values before the trace, yet the run makes them
-            // together: a first run without the trace writes the printed values, and the
-            // same run again (it is deterministic) the trace. Nothing is kept in between.
-            RunOptions untraced = options;
-            untraced.trace = false;
-            RunOutput printing;
-            printing.printed = output.printed;
-            result = Simulate(program.listing, untraced, printing);
-            printed.close();
-            output.printed = nullptr;
-            done = result.end == RunEnd::Interrupted; // no second run, the trace stays empty
-            if (done)
-                traced.close();
-        }
-        if (!done)
-            result = Simulate(program.listing, options, output);
+        result = Simulate(program.listing, options, output);
     } catch (const ConversionError& e) { // the loader refused what the check let through
         throw Failure(ExitBadLine, "unreadable line", shownName(path) + ": " + e.message(),
                       shownName(path));
@@ -203,8 +237,13 @@ int Run(const Arguments& a, Io& io) {
     }
     if (io.json) {
         printed.close();
-        if (options.trace)
-            traced.close();
+        if (options.trace) {
+            io.out << ", \"trace\": [";
+            io.answer = Io::Answer::InArray;
+            spool.copyTo(io.out);
+            io.out << ']';
+            io.answer = Io::Answer::Open;
+        }
         writeRunEnd(result, io.out);
         io.answer = Io::Answer::Done;
     }

@@ -1,4 +1,5 @@
 #include "cli.h"
+#include "standard_streams.h"
 
 #include "platform/console.h"
 
@@ -15,10 +16,19 @@ void askToEnd(int signal) {
 } // namespace
 
 int main(int argc, char** argv) {
+    using veltrix::cli::StandardBuffer;
+    using veltrix::platform::StandardStream;
+    // Before anything is opened, so that no file or port becomes a closed standard stream.
+    veltrix::platform::openClosedStandardStreams();
     veltrix::platform::onEndingSignals(askToEnd);
-    std::ios::sync_with_stdio(false);
     // A program file read from standard input keeps its bytes, CR LF included.
     veltrix::platform::binaryStandardInput();
+    StandardBuffer inBuffer(StandardStream::Input), outBuffer(StandardStream::Output),
+        errBuffer(StandardStream::Error);
+    std::istream in(&inBuffer);
+    std::ostream out(&outBuffer), err(&errBuffer);
+    err.setf(std::ios::unitbuf);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return veltrix::cli::RunCommandLine(args, std::cout, std::cerr);
+    SerialLink::SerialPort port;
+    return veltrix::cli::RunCommandLine(args, in, out, err, port);
 }

@@ -88,6 +88,7 @@ void DeviceLink::Close(const std::string& portText, const std::string& boardText
 void DeviceLink::TransferProgram(const TransferParameters& parameters) {
     openPort();
     SentTrace.clear();
+    TransferCancelled = false;
     if (!PortOk) {
         edit8_.setText("COM error");
         FlushPending = true;
@@ -105,6 +106,10 @@ void DeviceLink::TransferProgram(const TransferParameters& parameters) {
     for (int i = Listing::FirstProgramIndex; i <= last; ++i) {
         if (const auto word = instructionWord(listing_.line(i)))
             words.push_back(*word);
+    }
+    if (CancelBeforeFirstByte && CancelBeforeFirstByte()) {
+        TransferCancelled = true;
+        return;
     }
     const std::string letter(1, parameters.commandLetter);
     const std::string count = std::to_string(words.size()); // the instruction count

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,12 @@ public:
     // The port the connection opens: the port text's device, or this device path when it
     // is not empty (the command line's --port /dev/serial/by-id/...).
     std::string DevicePath;
+
+    // Asked once, just before a transfer's first byte: true ends the transfer with nothing
+    // sent (the command line's signal). Unset, every transfer goes out.
+    std::function<bool()> CancelBeforeFirstByte;
+    // The last transfer ended so.
+    bool TransferCancelled = false;
 
     // Run or EEPROM: reopen the port and send the listing's instruction words. A word
     // that is no number throws ConversionError before anything is sent.

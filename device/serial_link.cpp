@@ -78,14 +78,17 @@ std::int32_t SerialPort::openPath(const std::string& path, const std::string& se
     const std::intptr_t handle = platform::openDevice(path, error);
     if (handle == platform::NoHandle)
         return failOpen(platform::explainOpenError(path, error, wording_));
+    // The lock first: a port that another process holds is not ours to touch, neither its
+    // modem lines (they would drop a board's DTR in the middle of its holder's transfer)
+    // nor its exclusive mode.
+    if (const unsigned long lockError = platform::lockDevice(handle)) {
+        platform::closeUnlocked(handle);
+        return failOpen(platform::explainOpenError(path, lockError, wording_));
+    }
     handle_ = handle;
     path_ = path;
     // Opening may raise DTR and RTS; a board that resets on DTR must see them low at once.
     lowerModemLines();
-    if (const unsigned long lockError = platform::lockDevice(handle)) {
-        ClosePort();
-        return failOpen(platform::explainOpenError(path, lockError, wording_));
-    }
 
     const std::string refused = platform::configureLine(handle, settings);
     lowerModemLines(); // whether or not the settings were taken

@@ -10,7 +10,7 @@
 // and above. On POSIX systems port_names.h maps device names to terminal devices.
 //
 // Platforms. serial_link.cpp holds everything that is the same everywhere, the open
-// sequence above all: lower the modem lines, lock, configure, lower them again, explain a
+// sequence above all: lock, lower the modem lines, configure, lower them again, explain a
 // failure. Each platform's file set (platform/<name>/, docs/platforms.md) adds the
 // primitives of platform/serial_port.h: open, lock and close a device, configure its line,
 // a modem line, read, write, purge, count waiting bytes, the counter of the clock, a sleep,

@@ -1,5 +1,6 @@
-// Command presses, selections, Delete, New, Undo and Redo in any order: after every edit
-// that went through, the sentinels stand and every jump carries its label's address; Undo
+// Command presses, selections of a line or a range, Delete, New, pastes, moves, operand
+// changes, Undo and Redo in any order: after every edit that went through, the sentinels
+// stand and every jump carries its label's address; an edit refused changes nothing; Undo
 // gives back the listing and the editor state from before the step, Redo from after it.
 #include "fuzz_targets.h"
 
@@ -8,6 +9,7 @@
 #include "program/editor.h"
 #include "program/errors.h"
 #include "program/key_codes.h"
+#include "program/line_edits.h"
 #include "program/parse_number.h"
 #include "program/program_file.h"
 #include "program/program_line.h"
@@ -45,6 +47,35 @@ private:
     std::size_t size_;
     std::size_t at_ = 0;
 };
+
+// Program text to paste, made mostly of lines a command makes, so that pastes go through.
+std::string pasteText(Input& in) {
+    std::string text;
+    for (int n = in.next() % 6; n > 0 && !in.done(); --n) {
+        const int number = in.next();
+        switch (in.next() % 5) {
+        case 0:
+            text += labelLine(std::to_string(number));
+            break;
+        case 1:
+            text += "0x" + hexByte(static_cast<std::uint8_t>(0x20 + in.next() % 7)) + "00  " +
+                    std::string(CommandTable[LabelCommandTag + 1 + in.next() % 7].Mnemonic) +
+                    std::to_string(number) + ":";
+            break;
+        case 2:
+            text += "0x4A00  Nop";
+            break;
+        case 3:
+            text += "              Rem " + in.text();
+            break;
+        default:
+            text += in.text();
+            break;
+        }
+        text += in.next() % 2 ? "\r\n" : "\n";
+    }
+    return text;
+}
 
 // The label number a label line or jump line names; it was read once already.
 int labelNumber(const std::string& afterL) {
@@ -108,7 +139,10 @@ int editing(const std::uint8_t* data, std::size_t size) {
     std::size_t done = 0;
 
     while (!in.done()) {
-        const int op = in.next() % 6;
+        // The kept inputs were written for the first six operations; the line edits came
+        // later, as the bytes from 240 on.
+        const int byte = in.next();
+        const int op = byte < 240 ? byte % 6 : 6 + (byte - 240) % 4;
         if (op >= 4) {
             const bool undo = op == 4;
             const auto restored = undo ? history.undo() : history.redo();
@@ -163,10 +197,31 @@ int editing(const std::uint8_t* data, std::size_t size) {
                     continue;
                 break;
             }
-            default:
+            case 3:
                 NewProgram(editor, fields);
                 break;
+            case 6: {
+                const int count = listing.count() + 1;
+                listing.setSelection(in.next() % count - 1, in.next() % count - 1);
+                continue;
             }
+            case 7:
+                pasteLines(editor, fields, pasteText(in));
+                break;
+            case 8:
+                if (!moveSelectedLines(editor, in.next() % 2 ? 1 : -1))
+                    continue;
+                break;
+            default:
+                if (!changeOperand(editor, listing.selectedIndex(), in.text()))
+                    continue;
+                break;
+            }
+        } catch (const LineEditError&) {
+            // Refused before anything changed.
+            VELTRIX_FUZZ_CHECK(snapshot(listing, editor, fields) == before);
+            recorded();
+            continue;
         } catch (const ConversionError&) {
             recorded();
             continue;

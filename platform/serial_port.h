@@ -24,9 +24,16 @@ std::string devicePath(const std::string& deviceName, const std::string& folder)
 // Opens the device for reading and writing without waiting for a carrier; NoHandle and
 // the system's error in `error` when it cannot, or when it is no serial device.
 std::intptr_t openDevice(const std::string& path, unsigned long& error);
+// The error of an open that found the terminal the program itself runs in (its
+// controlling terminal, /dev/tty): the user's screen and keyboard, never a board.
+constexpr unsigned long OwnTerminalError = 0x10000; // above every errno value
 // Keeps every other opener out; 0, or the system's error.
 unsigned long lockDevice(std::intptr_t handle);
+// Closes a device that lockDevice locked, lifting what it set.
 void closeDevice(std::intptr_t handle);
+// Closes a device whose lock another opener holds, touching nothing of what that holder
+// set (its exclusive mode, its modem lines).
+void closeUnlocked(std::intptr_t handle);
 // Applies the settings text with the fixed line configuration (bytes unchanged, no flow
 // control, the modem lines left to setModemLine); empty when taken, else why not.
 std::string configureLine(std::intptr_t handle, const std::string& settings);

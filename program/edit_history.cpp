@@ -7,16 +7,18 @@
 namespace veltrix {
 
 bool EditorState::operator==(const EditorState& other) const {
-    return selected == other.selected && NextAddress == other.NextAddress &&
-           LabelCounter == other.LabelCounter && LabelTable == other.LabelTable &&
-           Edit5 == other.Edit5 && Edit6 == other.Edit6 && fileName == other.fileName;
+    return selected == other.selected && anchor == other.anchor &&
+           NextAddress == other.NextAddress && LabelCounter == other.LabelCounter &&
+           LabelTable == other.LabelTable && Edit5 == other.Edit5 && Edit6 == other.Edit6 &&
+           fileName == other.fileName;
 }
 
 // One change of the lines, with what it takes to undo it.
 struct EditHistory::Change {
-    enum class Kind { Set, Insert, Remove, Assign };
+    enum class Kind { Set, Insert, Remove, Move, Assign };
     Kind kind;
     int index = 0;
+    int to = 0;                                   // Move
     std::string before;                           // Set, Remove
     std::string after;                            // Set, Insert
     std::vector<std::string> allBefore, allAfter; // Assign
@@ -62,18 +64,24 @@ public:
         std::string before = step ? lines_.line(index) : std::string();
         lines_.setLine(index, text);
         if (step && before != text) // the label correction writes back every jump line
-            step->changes.push_back({Change::Kind::Set, index, std::move(before), text, {}, {}});
+            step->changes.push_back({Change::Kind::Set, index, 0, std::move(before), text, {}, {}});
     }
     void insertLine(int index, const std::string& text) override {
         lines_.insertLine(index, text);
         if (Step* step = history_.open_.get())
-            step->changes.push_back({Change::Kind::Insert, index, {}, text, {}, {}});
+            step->changes.push_back({Change::Kind::Insert, index, 0, {}, text, {}, {}});
     }
     void removeLine(int index) override {
         std::string before = lines_.line(index);
         lines_.removeLine(index);
         if (Step* step = history_.open_.get())
-            step->changes.push_back({Change::Kind::Remove, index, std::move(before), {}, {}, {}});
+            step->changes.push_back(
+                {Change::Kind::Remove, index, 0, std::move(before), {}, {}, {}});
+    }
+    void moveLine(int from, int to) override {
+        lines_.moveLine(from, to);
+        if (Step* step = history_.open_.get())
+            step->changes.push_back({Change::Kind::Move, from, to, {}, {}, {}, {}});
     }
     void assign(std::vector<std::string> lines, int selected) override {
         Step* step = history_.open_.get();
@@ -81,7 +89,7 @@ public:
             lines_.assign(std::move(lines), selected);
             return;
         }
-        Change change{Change::Kind::Assign, 0, {}, {}, {}, lines};
+        Change change{Change::Kind::Assign, 0, 0, {}, {}, {}, lines};
         change.allBefore.reserve(static_cast<std::size_t>(lines_.count()));
         for (int i = 0; i < lines_.count(); ++i)
             change.allBefore.push_back(lines_.line(i));
@@ -93,6 +101,8 @@ public:
     int selectedIndex() const override { return lines_.selectedIndex(); }
     void setSelectedIndex(int index) override { lines_.setSelectedIndex(index); }
     void setTopIndex(int index) override { lines_.setTopIndex(index); }
+    int anchorIndex() const override { return lines_.anchorIndex(); }
+    void setSelection(int anchor, int index) override { lines_.setSelection(anchor, index); }
 
 private:
     Listing& lines_;
@@ -102,6 +112,7 @@ private:
 EditorState editorState(Editor& editor, OperandFields& fields, std::string fileName) {
     EditorState state;
     state.selected = editor.listing().selectedIndex();
+    state.anchor = editor.listing().anchorIndex();
     state.NextAddress = editor.NextAddress;
     state.LabelCounter = editor.LabelCounter;
     state.LabelTable = editor.LabelTable;
@@ -189,12 +200,15 @@ std::optional<EditHistory::Restored> EditHistory::undo() {
         case Change::Kind::Remove:
             lines_.insertLine(change->index, change->before);
             break;
+        case Change::Kind::Move:
+            lines_.moveLine(change->to, change->index);
+            break;
         case Change::Kind::Assign:
             lines_.assign(change->allBefore, step.before.selected);
             break;
         }
     }
-    lines_.setSelectedIndex(step.before.selected);
+    lines_.setSelection(step.before.anchor, step.before.selected);
     // Only a step that set the saved state takes it back: a Save since the step stays.
     if (step.savedBefore != step.savedAfter)
         saved_ = step.savedBefore;
@@ -216,12 +230,15 @@ std::optional<EditHistory::Restored> EditHistory::redo() {
         case Change::Kind::Remove:
             lines_.removeLine(change.index);
             break;
+        case Change::Kind::Move:
+            lines_.moveLine(change.index, change.to);
+            break;
         case Change::Kind::Assign:
             lines_.assign(change.allAfter, step.after.selected);
             break;
         }
     }
-    lines_.setSelectedIndex(step.after.selected);
+    lines_.setSelection(step.after.anchor, step.after.selected);
     if (step.savedBefore != step.savedAfter)
         saved_ = step.savedAfter;
     return Restored{step.after, step.changesLabelFields()};

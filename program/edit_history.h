@@ -27,6 +27,7 @@ namespace veltrix {
 // What a step restores besides the lines.
 struct EditorState {
     int selected = -1;
+    int anchor = -1; // the other end of a selected range
     std::int32_t NextAddress = 0;
     std::int32_t LabelCounter = 0;
     std::array<std::uint8_t, 256> LabelTable{};

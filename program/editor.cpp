@@ -3,6 +3,7 @@
 #include "command_table.h"
 #include "errors.h"
 #include "key_codes.h"
+#include "line_edits.h"
 #include "parse_number.h"
 #include "program_line.h"
 #include "text.h"
@@ -63,22 +64,29 @@ void Editor::Button1Click(int tag, OperandFields& fields) {
         return;
     }
 
+    const std::string text =
+        command.kind == OperandKind::None ? std::string() : fields.Edit(fieldNumber).text();
+    ZeileEinfuegen(composeInstructionLine(tag, text, LabelTable));
+}
+
+std::string composeInstructionLine(int tag, const std::string& operandText,
+                                   const std::array<std::uint8_t, 256>& labelTable) {
+    const CommandSpec& command = CommandTable.at(static_cast<std::size_t>(tag));
     std::string line(command.CodeText);
-    std::string operandText;
+    std::string shownText;
     if (command.kind == OperandKind::None) {
         line += "00";
     } else {
-        const std::string text = fields.Edit(fieldNumber).text();
-        const std::int32_t value = ParseNumber(text);
+        const std::int32_t value = ParseNumber(operandText);
         if (command.jump) {
-            line += hexByte(LabelTable[checkedLabelNumber(value)]);
-            operandText = text + ":";
+            line += hexByte(labelTable[checkedLabelNumber(value)]);
+            shownText = operandText + ":";
         } else {
             line += hexByte(static_cast<std::uint8_t>(value));
-            operandText = text;
+            shownText = operandText;
         }
     }
-    ZeileEinfuegen(line + "  " + std::string(command.Mnemonic) + operandText);
+    return line + "  " + std::string(command.Mnemonic) + shownText;
 }
 
 void Editor::ZeileEinfuegen(const std::string& line) {
@@ -118,12 +126,8 @@ void Editor::LabelKorrektur() {
 void Editor::ListBox1KeyDown(int keyCode) {
     if (closeSimulator)
         closeSimulator();
-    const int selected = listing_.selectedIndex();
-    if (keyCode != KeyDelete || selected <= 0 || selected + 1 >= listing_.count())
-        return;
-    listing_.removeLine(selected);
-    listing_.setSelectedIndex(selected);
-    LabelKorrektur();
+    if (keyCode == KeyDelete)
+        removeSelectedLines(*this);
 }
 
 } // namespace veltrix

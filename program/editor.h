@@ -41,6 +41,7 @@ public:
     void Button1Click(int tag, OperandFields& fields);
     void ZeileEinfuegen(const std::string& line);
     void LabelKorrektur();
+    // Delete, with any modifier, removes the selected lines (line_edits.h).
     void ListBox1KeyDown(int keyCode);
 
     Listing& listing() { return listing_; }
@@ -48,5 +49,12 @@ public:
 private:
     Listing& listing_;
 };
+
+// The line of the command in CommandTable row `tag` (neither the label nor the remark
+// command) with `operandText` in its operand field, as its button composes it. Throws the
+// conversion error for a broken hexadecimal operand, LabelRangeError for a jump's label
+// number outside the table.
+std::string composeInstructionLine(int tag, const std::string& operandText,
+                                   const std::array<std::uint8_t, 256>& labelTable);
 
 } // namespace veltrix

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -55,12 +56,19 @@ QMessageBox::StandardButton realQuestion(QWidget* parent, const QString& text,
     return questionAnswer(buttons, box->exec());
 }
 
+std::optional<QString> realEditText(QWidget* parent, const QString& label, const QString& text) {
+    const std::unique_ptr<QInputDialog> box = textBox(parent, label, text);
+    if (box->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return box->textValue();
+}
+
 Hooks realHooks() {
     return {realMessage,
             [](QWidget* parent, const QString& preset) {
                 return realFileDialog(parent, preset, QFileDialog::AcceptOpen);
             },
-            realSaveDialog, realQuestion};
+            realSaveDialog, realQuestion, realEditText};
 }
 
 } // namespace
@@ -115,6 +123,20 @@ QMessageBox::StandardButton question(QWidget* parent, const QString& text,
                                      QMessageBox::StandardButton defaultButton) {
     return hooks().question ? hooks().question(parent, text, buttons, defaultButton)
                             : realQuestion(parent, text, buttons, defaultButton);
+}
+
+std::unique_ptr<QInputDialog> textBox(QWidget* parent, const QString& label, const QString& text) {
+    auto box = std::make_unique<QInputDialog>(parent);
+    box->setWindowTitle(QStringLiteral("Veltrix"));
+    box->setInputMode(QInputDialog::TextInput);
+    box->setLabelText(label);
+    box->setTextValue(text);
+    return box;
+}
+
+std::optional<QString> editText(QWidget* parent, const QString& label, const QString& text) {
+    return hooks().editText ? hooks().editText(parent, label, text)
+                            : realEditText(parent, label, text);
 }
 
 QMessageBox::StandardButton askToSave(QWidget* parent, const QString& text) {

@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+class QInputDialog;
 class QWidget;
 
 namespace Dialogs {
@@ -24,6 +26,10 @@ struct Hooks {
                                               QMessageBox::StandardButtons buttons,
                                               QMessageBox::StandardButton defaultButton)>
         question;
+    // A small box with one line of text to change; returns the text, or none when cancelled.
+    std::function<std::optional<QString>(QWidget* parent, const QString& label,
+                                         const QString& text)>
+        editText;
 };
 
 // The hooks in force; tests replace members, and resetHooks() restores the real dialogs.
@@ -42,6 +48,10 @@ std::unique_ptr<QMessageBox> questionBox(QWidget* parent, const QString& text,
                                          QMessageBox::StandardButtons buttons,
                                          QMessageBox::StandardButton defaultButton);
 QMessageBox::StandardButton questionAnswer(QMessageBox::StandardButtons buttons, int result);
+
+std::optional<QString> editText(QWidget* parent, const QString& label, const QString& text);
+// The real box of editText, not shown yet; its textValue() is the answer when accepted.
+std::unique_ptr<QInputDialog> textBox(QWidget* parent, const QString& label, const QString& text);
 
 // Save, Discard or Cancel, Save the default.
 QMessageBox::StandardButton askToSave(QWidget* parent, const QString& text);

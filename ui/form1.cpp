@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -39,6 +40,10 @@ public:
         list_->insertItem(index, QString::fromStdString(text));
     }
     void removeLine(int index) override { delete list_->takeItem(index); }
+    void moveLine(int from, int to) override {
+        QListWidgetItem* moved = list_->takeItem(from);
+        list_->insertItem(to, moved);
+    }
     void assign(std::vector<std::string> lines, int selected) override {
         QStringList items;
         items.reserve(static_cast<qsizetype>(lines.size()));
@@ -52,13 +57,39 @@ public:
         const QListWidgetItem* current = list_->currentItem();
         return current && current->isSelected() ? list_->row(current) : -1;
     }
-    void setSelectedIndex(int index) override {
+    void setSelectedIndex(int index) override { setSelection(index, index); }
+    // The selection is one range: its end away from the current line is the anchor.
+    int anchorIndex() const override {
+        const int selected = selectedIndex();
+        if (selected < 0)
+            return -1;
+        int first = selected, last = selected;
+        for (const QModelIndex& index : list_->selectionModel()->selectedRows()) {
+            first = std::min(first, index.row());
+            last = std::max(last, index.row());
+        }
+        return selected == first ? last : first;
+    }
+    void setSelection(int anchor, int index) override {
         if (index < 0 || index >= list_->count()) {
             list_->setCurrentItem(nullptr);
             list_->clearSelection();
             return;
         }
-        list_->setCurrentRow(index);
+        if (anchor < 0 || anchor >= list_->count())
+            anchor = index;
+        // The user's next Shift+click or Shift+arrow extends from the anchor: only the view's
+        // own setCurrentIndex sets where that begins, and only where it does not extend a
+        // selection itself, as in single selection.
+        list_->setSelectionMode(QAbstractItemView::SingleSelection);
+        list_->setCurrentIndex(list_->model()->index(anchor, 0));
+        list_->setSelectionMode(QAbstractItemView::ContiguousSelection);
+        QItemSelectionModel* selection = list_->selectionModel();
+        const QModelIndex current = list_->model()->index(index, 0);
+        selection->select(QItemSelection(list_->model()->index(std::min(anchor, index), 0),
+                                         list_->model()->index(std::max(anchor, index), 0)),
+                          QItemSelectionModel::ClearAndSelect);
+        selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
     }
     void setTopIndex(int index) override {
         if (QListWidgetItem* it = list_->item(index))
@@ -163,6 +194,7 @@ TForm1::TForm1(std::unique_ptr<SerialLink::SerialPort> ownPort, SerialLink::Seri
     connect(ui->Edit9, &QLineEdit::textChanged, this, [this] { guarded([&] { Edit9Change(); }); });
     ui->Edit9->installEventFilter(this);
     ui->ListBox1->installEventFilter(this);
+    setUpLineEditing();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(10);

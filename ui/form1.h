@@ -147,6 +147,8 @@ private:
     void setUpDevice();
     // form1_changes.cpp
     void setUpShortcuts();
+    // form1_lines.cpp: the listing takes a range of lines; a double-click changes an operand.
+    void setUpLineEditing();
     // Runs `edit` as one step of the undo history.
     void recordStep(const std::function<void()>& edit);
     veltrix::EditorState editorState();

@@ -150,6 +150,11 @@ std::string ExplainOpenError(const std::string& path, int error, Wording wording
         return path + ": " +
                detail::Cause(wording, "input/output error", veltrix::systemReason(error)) +
                ": no serial hardware stands behind this port; " + detail::PresentPorts();
+    case platform::OwnTerminalError:
+        return path + ": the terminal " +
+               (wording == Wording::CommandLine ? "veltrix-cli runs in"
+                                                : "Veltrix was started from") +
+               ", not a board's serial port; " + detail::PresentPorts();
     case ENOTTY:
         return path + ": " +
                detail::Cause(wording, "not a serial device", veltrix::systemReason(error)) + "; " +

@@ -253,6 +253,13 @@ std::intptr_t openDevice(const std::string& path, unsigned long& error) {
         error = ENOTTY;
         return NoHandle;
     }
+    // Only the terminal that is ours tells its session; raw mode at 1,000,000 baud would
+    // leave the user's terminal unusable.
+    if (tcgetsid(port) != static_cast<pid_t>(-1)) {
+        ::close(port);
+        error = OwnTerminalError;
+        return NoHandle;
+    }
     return port;
 }
 
@@ -267,6 +274,10 @@ unsigned long lockDevice(std::intptr_t handle) {
 void closeDevice(std::intptr_t handle) {
     ioctl(fd(handle), TIOCNXCL);
     ::close(fd(handle)); // also releases the lock
+}
+
+void closeUnlocked(std::intptr_t handle) {
+    ::close(fd(handle)); // the holder's TIOCEXCL stays
 }
 
 std::string configureLine(std::intptr_t handle, const std::string& settings) {

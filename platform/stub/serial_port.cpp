@@ -25,6 +25,8 @@ unsigned long lockDevice(std::intptr_t) {
 
 void closeDevice(std::intptr_t) {}
 
+void closeUnlocked(std::intptr_t) {}
+
 std::string configureLine(std::intptr_t, const std::string&) {
     return {};
 }

@@ -139,6 +139,8 @@ void closeDevice(std::intptr_t) {
     veltrix_serial_close();
 }
 
+void closeUnlocked(std::intptr_t) {} // lockDevice never refuses
+
 std::string configureLine(std::intptr_t handle, const std::string& settings) {
     const auto mode = veltrix::ParseLineMode(settings);
     if (!mode)

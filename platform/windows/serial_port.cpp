@@ -72,6 +72,10 @@ void closeDevice(std::intptr_t handle) {
     CloseHandle(win(handle));
 }
 
+void closeUnlocked(std::intptr_t handle) {
+    CloseHandle(win(handle));
+}
+
 std::string configureLine(std::intptr_t handle, const std::string& settings) {
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;

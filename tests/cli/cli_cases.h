@@ -129,6 +129,19 @@ inline const std::vector<CheckCase>& CheckCases() {
         std::string long257;
         for (int i = 0; i < 257; ++i)
             long257 += "0x2800  A = A + 1\r\n";
+        // 256 instructions, the last a jump to a label after them.
+        std::string full256;
+        for (int i = 0; i < 255; ++i)
+            full256 += "0x2800  A = A + 1\r\n";
+        full256 += "0x2001  Goto L1:\r\n              L1:\r\n";
+        // "0x4900  End" as UTF-16 with its byte order mark.
+        const std::string utf16("\xFF\xFE"
+                                "0\0x\0"
+                                "4\0"
+                                "9\0"
+                                "0\0"
+                                "0\0 \0 \0E\0n\0d\0\r\0\n\0",
+                                28);
         return std::vector<CheckCase>{
             {"sound program", "0x0105  A = 5\r\n0x4900  End\r\n", "", 0},
             {"broken lines, numbered past blank and short lines",
@@ -164,6 +177,29 @@ inline const std::vector<CheckCase>& CheckCases() {
              "FILE:2: warning: \"free text\" is no instruction, label or remark, yet it takes an "
              "address of its own and runs as nothing\n",
              65},
+            // What run and the window do with lines not written as Save writes them: the
+            // loader's own test, and the value the number conversion gives.
+            {"lines the loader takes though not written as instructions",
+             "0X0107  A = 7\r\n000264  x\r\n$00108  y\r\n-65273  z\r\n0x4900  End\r\n",
+             "FILE:1: warning: \"0X0107  A = 7\" is no instruction, label or remark, yet it takes "
+             "an address of its own and runs as the word 0x0107\n"
+             "FILE:2: warning: \"000264  x\" is no instruction, label or remark, yet it takes an "
+             "address of its own and runs as the word 0x0108\n"
+             "FILE:3: warning: \"$00108  y\" is no instruction, label or remark, yet it takes an "
+             "address of its own and runs as the word 0x0108\n"
+             "FILE:4: warning: \"-65273  z\" is no instruction, label or remark, yet it takes an "
+             "address of its own and runs as the word 0x0207\n",
+             0},
+            {"a UTF-16 file has one instruction, which runs as nothing", utf16,
+             "FILE:1: warning: \"\xC3\xBF\xC3\xBE"
+             "0\\x00x\\x004\\x009\\x000\\x000\\x00 \\x00 "
+             "\\x00E\\x00n\\x00d\\x00\" is no instruction, label or remark, yet it takes an "
+             "address of its own and runs as nothing\n",
+             0},
+            {"a jump to a label after the last of 256 instructions", full256,
+             "FILE:256: warning: jump to label L1, after which no instruction follows: in a "
+             "program of 256 instructions the jump lands on address 0\n",
+             0},
             {"more instructions than addresses", long257,
              "FILE: Das Programm hat 257 Befehle; der Simulator fasst h\xC3\xB6"
              "chstens 256. Es "

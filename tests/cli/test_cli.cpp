@@ -30,6 +30,8 @@
 
 #include <csignal>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +80,50 @@ const Lines ReadInputs{"0x0AF0  Pullup = 240", "0x3F00  A = Pin", "0x4200  Print
                        "0x4000  A = Pin0",     "0x4200  Print A", "0x3C00  A = AD0",
                        "0x4200  Print A",      "0x3D00  A = AD1", "0x4200  Print A",
                        "0x3E00  A = AD2",      "0x4200  Print A", "0x4900  End"};
+
+// Waits until process `pid` has its handler for `signal` in place and sleeps: the moment
+// at which a signal finds it waiting for its input or output.
+bool waitsWithHandler(qint64 pid, int signal) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        bool caught = false, sleeps = false;
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("State:", 0) == 0)
+                sleeps = line.find('S') != std::string::npos;
+            if (line.rfind("SigCgt:", 0) == 0)
+                caught = (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+        }
+        if (caught && sleeps)
+            return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    return false;
+}
+
+// A pipe that nobody reads, for a child's standard output: full, it keeps writes waiting.
+struct UnreadPipe {
+    int fds[2] = {-1, -1};
+    UnreadPipe() { QVERIFY(pipe2(fds, O_CLOEXEC) == 0); }
+    ~UnreadPipe() {
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
+    void becomeStandardOutputOf(QProcess& process) {
+        process.setChildProcessModifier([fd = fds[1]] { ::dup2(fd, STDOUT_FILENO); });
+    }
+    bool holdsBytes() const {
+        int waiting = 0;
+        return ioctl(fds[0], FIONREAD, &waiting) == 0 && waiting > 0;
+    }
+};
+
+// Runs the built program through the shell with `redirection` (">&-" closes standard
+// output, as a shell script's line can).
+void startThroughShell(QProcess& process, const QStringList& args, const QString& redirection) {
+    process.start("/bin/sh",
+                  QStringList{"-c", "exec \"$0\" \"$@\" " + redirection, VELTRIX_CLI} + args);
+}
 
 } // namespace
 
@@ -482,7 +528,19 @@ private slots:
         args.replaceInStrings("DIR", dir.path());
         args.replaceInStrings("FOLDER", QString::fromStdString(port.folder()));
         args.replaceInStrings("LARGE", bytesFile("large.vtrx", std::string((1 << 20) + 1, ' ')));
+        // Standard input a file, as "veltrix-cli run - < good.vtrx" has it (a terminal or the
+        // null device, which the test may have, is never the same file).
+        const int savedInput = args.contains("/dev/stdin") ? ::dup(STDIN_FILENO) : -1;
+        if (savedInput >= 0) {
+            const int input = ::open(good.toLocal8Bit().constData(), O_RDONLY);
+            ::dup2(input, STDIN_FILENO);
+            ::close(input);
+        }
         const Outcome r = cli(args, "0x4900  End\r\n", port.serial);
+        if (savedInput >= 0) {
+            ::dup2(savedInput, STDIN_FILENO);
+            ::close(savedInput);
+        }
         QCOMPARE(r.code, code);
         QCOMPARE(fileContent(good), std::string("0x4900  End\r\n")); // never overwritten
         if (args.contains("--json"))                                 // asked for JSON, it gets JSON
@@ -688,6 +746,270 @@ private slots:
         QVERIFY2(out.startsWith(letter + "12  257 ") && out.endsWith(" \n"), qPrintable(out));
         QVERIFY2(out.count("257") < 12, qPrintable(out));
         QVERIFY(QString::fromStdString(port.board.received()).count("257") <= out.count("257"));
+    }
+
+    // A port that another process holds: the refused opener (veltrix-cli here, the window
+    // through the same port object) touches neither its modem lines nor its exclusive mode.
+    void portHeldByAnotherProcess() {
+        FakePort port;
+        const std::string device = port.board.devicePath();
+        QProcess holder;
+        holder.start(VELTRIX_CLI,
+                     {"monitor", "--port", QString::fromStdString(device), "--seconds", "30"});
+        const int probe = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK); // as root
+        QVERIFY(probe >= 0);
+        const auto exclusive = [&] {
+            int on = 0;
+            return ioctl(probe, TIOCGEXCL, &on) == 0 && on != 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(exclusive(), 20000);
+
+        ModemCalls calls;
+        port.serial.SetModemLineObserver(
+            [&](const char* line, bool on) { calls.emplace_back(line, on); });
+        const Outcome r = cli(
+            {"upload", file("end.vtrx", {"0x4900  End"}), "--port", QString::fromStdString(device)},
+            port);
+        port.serial.SetModemLineObserver(nullptr);
+        QCOMPARE(r.code, 69);
+        QVERIFY2(QString::fromStdString(r.err).contains("in use by "), r.err.c_str());
+        QCOMPARE(calls, ModemCalls());
+        QVERIFY2(exclusive(), "the holder's TIOCEXCL was cleared");
+        QVERIFY(!port.board.waitForBytes(1, 0ms));
+        ::close(probe);
+        ::kill(static_cast<pid_t>(holder.processId()), SIGTERM);
+        QVERIFY(holder.waitForFinished(20000));
+        QCOMPARE(holder.exitCode(), 143);
+    }
+
+    // The terminal the program runs in is the user's, no board: refused with its reason,
+    // nothing sent, its settings as they were.
+    void ownTerminalIsRefused_data() {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("/dev/tty") << "/dev/tty";
+        QTest::newRow("its own path") << "TERMINAL";
+    }
+    void ownTerminalIsRefused() {
+        QFETCH(QString, port);
+        FakeBoard terminal; // the terminal of a session of the program's own
+        const std::string path = terminal.devicePath();
+        const termios before = terminal.lineSettings();
+        QProcess process;
+        process.setChildProcessModifier([&path] {
+            setsid();
+            const int fd = ::open(path.c_str(), O_RDWR); // becomes the controlling terminal
+            ioctl(fd, TIOCSCTTY, 0);
+        });
+        process.start(VELTRIX_CLI, {"upload", file("end.vtrx", {"0x4900  End"}), "--port",
+                                    port.replace("TERMINAL", QString::fromStdString(path))});
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitCode(), 69);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(
+            err.contains(port + ": the terminal veltrix-cli runs in, not a board's serial port"),
+            qPrintable(err));
+        QVERIFY(!terminal.waitForBytes(1, 100ms));
+        const termios after = terminal.lineSettings();
+        QCOMPARE(cfgetospeed(&after), cfgetospeed(&before));
+    }
+
+    // A standard stream closed by the shell: whatever the program opens never takes its
+    // place, so what would go there fails with its exit code and never reaches the board
+    // or the --vcd file.
+    void closedStandardStreams_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("redirection");
+        QTest::addColumn<int>("code");
+        QTest::newRow("upload, output closed")
+            << QStringList{"upload", "COUNT", "--port", "BOARD"} << ">&-" << 74;
+        QTest::newRow("monitor, output closed")
+            << QStringList{"monitor", "--port", "BOARD", "--seconds", "0.3"} << ">&-" << 74;
+        QTest::newRow("run --vcd, output closed")
+            << QStringList{"run", "COUNT", "--vcd", "VCD"} << ">&-" << 74;
+        QTest::newRow("run --json --vcd, output closed")
+            << QStringList{"run", "COUNT", "--json", "--vcd", "VCD"} << ">&-" << 74;
+        QTest::newRow("run --vcd, error closed")
+            << QStringList{"run", "COUNT", "--vcd", "VCD"} << "2>&-" << 0;
+        QTest::newRow("run - --vcd, input closed")
+            << QStringList{"run", "-", "--vcd", "VCD"} << "<&-" << 66;
+    }
+    void closedStandardStreams() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, redirection);
+        const QString count = file("count.vtrx", CountDown);
+        const QString vcd = dir.filePath("closed.vcd"), reference = dir.filePath("reference.vcd");
+        QFile::remove(vcd);
+        QCOMPARE(cli({"run", count, "--vcd", reference}).code, 0);
+        FakePort sent; // what the upload sends
+        QCOMPARE(cli({"upload", count, "--port", "COM4:"}, sent).code, 0);
+        QVERIFY(sent.board.waitForBytes(1, 2s));
+
+        FakePort port;
+        port.board.send("42\r");
+        args.replaceInStrings("COUNT", count).replaceInStrings("VCD", vcd);
+        args.replaceInStrings("BOARD", QString::fromStdString(port.board.devicePath()));
+        QProcess process;
+        startThroughShell(process, args, redirection);
+        QVERIFY(process.waitForFinished(30000));
+        QTEST(process.exitCode(), "code");
+        if (args.contains("upload")) {
+            QVERIFY(port.board.waitForBytes(sent.board.received().size(), 2s));
+            std::this_thread::sleep_for(100ms); // for a second transfer to show
+            QCOMPARE(port.board.received(), sent.board.received());
+        } else {
+            QVERIFY(!port.board.waitForBytes(1, 0ms));
+        }
+        if (args.contains("-"))
+            QVERIFY(!QFileInfo::exists(vcd));
+        else if (args.contains(vcd))
+            QCOMPARE(fileContent(vcd), fileContent(reference));
+    }
+
+    // A signal before the upload's first byte ends it with nothing sent: while the program
+    // is read from standard input, or while the port is opened and the board's lines set.
+    void signalBeforeTheFirstByte_data() {
+        QTest::addColumn<int>("modemCall"); // the request at which the signal comes; 0: input
+        QTest::newRow("while standard input waits") << 0;
+        QTest::newRow("as the port opens") << 1;
+        QTest::newRow("after the board's lines, in the wait before the header") << 6;
+    }
+    void signalBeforeTheFirstByte() {
+        QFETCH(int, modemCall);
+        FakePort port;
+        const QString board = QString::fromStdString(port.board.devicePath());
+        const std::string program = "0x0105  A = 5\r\n0x4900  End\r\n";
+        if (modemCall == 0) {
+            QProcess process;
+            process.start(VELTRIX_CLI, {"upload", "-", "--port", board});
+            QVERIFY(waitsWithHandler(process.processId(), SIGINT));
+            QCOMPARE(::kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
+            process.write(program.data(), qint64(program.size())); // too late
+            process.closeWriteChannel();
+            QVERIFY(process.waitForFinished(20000));
+            QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(process.exitCode(), 130);
+            QVERIFY(process.readAllStandardError().contains("interrupted by SIGINT"));
+        } else {
+            int calls = 0;
+            port.serial.SetModemLineObserver([&](const char*, bool) {
+                if (++calls == modemCall)
+                    veltrix::cli::Interrupt.store(SIGINT);
+            });
+            const Outcome r = cli({"upload", "-", "--port", board}, program, port.serial);
+            port.serial.SetModemLineObserver(nullptr);
+            veltrix::cli::Interrupt.store(0);
+            QCOMPARE(r.code, 130);
+            QVERIFY2(QString::fromStdString(r.err).contains(
+                         "interrupted by SIGINT before the upload began; nothing was sent"),
+                     r.err.c_str());
+            QCOMPARE(r.out, std::string());
+        }
+        QVERIFY(!port.board.waitForBytes(1, 300ms));
+    }
+
+    // A signal ends check between files: the files done so far are reported, the rest is
+    // not read.
+    void signalEndsCheckBetweenFiles_data() {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("code");
+        QTest::newRow("SIGINT") << SIGINT << 130;
+        QTest::newRow("SIGTERM") << SIGTERM << 143;
+    }
+    void signalEndsCheckBetweenFiles() {
+        QFETCH(int, signal);
+        const QString first = file("first.vtrx", {"0xZZ00  junk"});
+        const QString last = file("last.vtrx", {"0xYY00  junk"});
+        QProcess process;
+        process.start(VELTRIX_CLI, {"check", first, "-", last}); // standard input waits
+        QTRY_VERIFY_WITH_TIMEOUT(process.bytesAvailable() > 0 || process.waitForReadyRead(100),
+                                 20000);
+        QVERIFY(waitsWithHandler(process.processId(), signal));
+        QCOMPARE(::kill(static_cast<pid_t>(process.processId()), signal), 0);
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QTEST(process.exitCode(), "code");
+        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
+                 first + ":1: \"$ZZ00\" is an invalid integer\n");
+        QVERIFY(process.readAllStandardError().contains("interrupted by SIG"));
+    }
+
+    // A standard output that nobody reads: the write that waits gives up at the first
+    // signal, or when the monitor's time is up, and says so.
+    void waitingWriteGivesUp_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("run, SIGTERM") << "run" << 143 << "interrupted by SIGTERM";
+        QTest::newRow("monitor --seconds 1, time up")
+            << "monitor" << 74
+            << "cannot write standard output: nothing read it before the "
+               "time was up";
+    }
+    void waitingWriteGivesUp() {
+        QFETCH(QString, command);
+        FakePort port;
+        struct Flood {
+            FakeBoard& board;
+            std::atomic<bool> on{true};
+            std::thread thread{[this] {
+                while (on)
+                    if (board.flood(1 << 16) == 0)
+                        std::this_thread::sleep_for(1ms);
+            }};
+            ~Flood() {
+                on = false;
+                thread.join();
+            }
+        } flood{port.board};
+        UnreadPipe pipe;
+        QProcess process;
+        pipe.becomeStandardOutputOf(process);
+        if (command == "run")
+            process.start(VELTRIX_CLI,
+                          {"run",
+                           file("counting.vtrx", {"              L1:", "0x2800  A = A + 1",
+                                                  "0x4200  Print A", "0x2001  Goto L1:"}),
+                           "--steps", "1000000000000"});
+        else
+            process.start(VELTRIX_CLI,
+                          {"monitor", "--port", QString::fromStdString(port.board.devicePath()),
+                           "--seconds", "1"});
+        QTRY_VERIFY_WITH_TIMEOUT(pipe.holdsBytes(), 20000);
+        if (command == "run") { // a run that sleeps waits for its write
+            QVERIFY(waitsWithHandler(process.processId(), SIGTERM));
+            QCOMPARE(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
+        }
+        QVERIFY2(process.waitForFinished(20000), "the write still waits");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QTEST(process.exitCode(), "code");
+        QFETCH(QString, message);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(err.contains(message), qPrintable(err));
+    }
+
+    // An interrupted run with --json --trace: the printed values, the trace and the steps
+    // tell of the same steps.
+    void interruptedTraceTellsOfTheSameSteps() {
+        QProcess process;
+        process.start(VELTRIX_CLI, {"run",
+                                    file("counting.vtrx", {"              L1:", "0x2800  A = A + 1",
+                                                           "0x4200  Print A", "0x2001  Goto L1:"}),
+                                    "--json", "--trace", "--steps", "1000000000000"});
+        QVERIFY(process.waitForReadyRead(20000)); // the printed values have begun
+        QCOMPARE(::kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 130);
+        const QJsonObject o = jsonOf(process.readAllStandardOutput().toStdString());
+        QCOMPARE(o["end"].toString(), "interrupted");
+        const QJsonArray trace = o["trace"].toArray();
+        const QJsonArray printed = o["printed"].toArray();
+        QVERIFY(!printed.isEmpty());
+        QCOMPARE(trace.size(), o["steps"].toInteger());
+        QJsonArray printedByTrace;
+        for (const QJsonValue& step : trace)
+            if (step.toObject()["line"].toString() == "0x4200  Print A")
+                printedByTrace.append(int(printedByTrace.size() + 1) % 256);
+        QCOMPARE(printed, printedByTrace);
     }
 
     // After the transfer the window purges and waits a second; what comes later is shown.
@@ -914,6 +1236,12 @@ private slots:
             << QStringList{"run", "COUNT", "--json", "--vcd", "/dev/stdout"} << "pipe" << 64
             << "{\"end\": \"usage\""
             << "writes the dump to standard output";
+        QTest::newRow("--vcd /dev/null beside --json, output on /dev/null")
+            << QStringList{"run", "COUNT", "--json", "--vcd", "/dev/null"} << "/dev/null" << 0
+            << QString() << QString();
+        QTest::newRow("/dev/null as the program and as --vcd") // runs, and has no instructions
+            << QStringList{"run", "/dev/null", "--vcd", "/dev/null"} << "pipe" << 1 << QString()
+            << QString();
         QTest::newRow("--vcd to a full disk")
             << QStringList{"run", "COUNT", "--vcd", "/dev/full", "--json"} << "pipe" << 74
             << "{\"end\": \"unwritable file\""

@@ -341,8 +341,9 @@ private slots:
         QCOMPARE(calls, afterOpen({{"DTR", true}, {"RTS", false}, {"DTR", false}}));
     }
 
-    // The kernel raises DTR and RTS as the device opens: the link lowers them before it
-    // locks and sets up the line, and again after the line settings, taken or refused.
+    // The kernel raises DTR and RTS as the device opens: the link lowers them as soon as it
+    // holds the lock, before it sets up the line, and again after the line settings, taken
+    // or refused.
     void openLowersTheModemLinesFirst_data() {
         QTest::addColumn<std::string>("settings");
         QTest::addColumn<int>("result");
@@ -370,13 +371,13 @@ private slots:
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(calls[i].line, std::string(i % 2 == 0 ? "DTR" : "RTS"));
             QVERIFY(!calls[i].on);
-            QCOMPARE(calls[i].locked, i >= 2);
+            QVERIFY(calls[i].locked);
             QCOMPARE(calls[i].speedSet, i >= 2);
         }
     }
 
-    // Held by another opener: the lines were lowered, the port is not taken.
-    void portInUseIsLeftWithItsLinesLowered() {
+    // Held by another opener: the port is not taken, and its lines are not touched.
+    void portInUseIsLeftUntouched() {
         FakePort port;
         const int other = ::open(port.board.devicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         QVERIFY(other >= 0);
@@ -387,7 +388,7 @@ private slots:
         QCOMPARE(port.serial.OpenPort("COM4:" + Settings), 0);
         port.serial.SetModemLineObserver(nullptr);
         ::close(other);
-        QCOMPARE(calls, (ModemCalls{{"DTR", false}, {"RTS", false}}));
+        QCOMPARE(calls, ModemCalls());
     }
 
     // The scan reads the system's description of its terminals and opens nothing.

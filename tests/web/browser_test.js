@@ -382,6 +382,32 @@ const tests = {
         await shot(v, 'offline');
     },
 
+    async 'a double-click on a delay changes its value in a box of the page, as one undo step'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        await v.click('Button14'); // Delay ms = 250
+        const delay = '0x19FA  Delay ms = 250';
+        await v.until(async () => (await v.listing())[1] === delay, 'the delay line');
+        // The line's place: the first click on it selects it.
+        const list = (await v.view()).controls.ListBox1;
+        let y = list[1] + 2;
+        for (; y < list[1] + 80; y += 3) {
+            await v.clickAt(list[0] + 40, y);
+            if ((await v.view()).selected === 1)
+                break;
+        }
+        check((await v.view()).selected === 1, 'no click selects the delay line');
+        await v.clickAt(list[0] + 40, y);
+        await v.clickAt(list[0] + 40, y);
+        const box = await v.modal('the operand box');
+        check(box.text === 'Operand of "Delay ms =":', 'the box: ' + JSON.stringify(box));
+        await v.key('a', 'KeyA', 65, '', 2); // Ctrl+A
+        await v.type('500');
+        await v.answer(box, 'OK');
+        await v.until(async () => (await v.listing())[1] === '0x19F4  Delay ms = 500', 'the delay of 500');
+        await v.key('z', 'KeyZ', 90, '', 2); // Ctrl+Z
+        await v.until(async () => (await v.listing())[1] === delay, 'the delay of 250 again');
+    },
+
     async 'opened as a file or without WebAssembly, the page says what to do'(browser) {
         const v = await VeltrixPage.open(browser, 'file://' + path.resolve(siteDir, 'index.html'), { wait: false });
         await v.until(() => v.page.evaluate("(document.getElementById('message') || {}).textContent?.includes('web server')"),

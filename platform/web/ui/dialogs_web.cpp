@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -88,6 +89,14 @@ QMessageBox::StandardButton questionInThePage(QWidget* parent, const QString& te
     return result < 0 ? QMessageBox::Cancel : Dialogs::questionAnswer(buttons, result);
 }
 
+std::optional<QString> editTextInThePage(QWidget* parent, const QString& label,
+                                         const QString& text) {
+    const std::unique_ptr<QInputDialog> box = Dialogs::textBox(parent, label, text);
+    if (waitForDialog(*box) != QDialog::Accepted)
+        return std::nullopt;
+    return box->textValue();
+}
+
 } // namespace
 
 int waitForDialog(QDialog& dialog) {
@@ -105,6 +114,7 @@ int waitForDialog(QDialog& dialog) {
 void useDialogsOfThePage(std::function<void()> onFirstPass) {
     Dialogs::hooks().message = messageInThePage;
     Dialogs::hooks().question = questionInThePage;
+    Dialogs::hooks().editText = editTextInThePage;
     QTimer::singleShot(0, [onFirstPass = std::move(onFirstPass)] {
         eventLoopRuns = true;
         onFirstPass();
