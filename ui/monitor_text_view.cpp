@@ -44,11 +44,13 @@ MonitorTextView::MonitorTextView(QWidget* parent) : QAbstractScrollArea(parent) 
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setBackgroundRole(QPalette::Base);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void MonitorTextView::setConversation(const veltrix::Conversation* conversation) {
     conversation_ = conversation;
+    widest_ = 0;
+    horizontalScrollBar()->setRange(0, 0);
     following_ = true;
     anchor_ = cursor_ = -1;
     generation_ = UINT64_MAX;
@@ -91,9 +93,13 @@ void MonitorTextView::updateScrollBar() {
     settingScrollBar_ = false;
 }
 
-void MonitorTextView::scrollContentsBy(int, int) {
+void MonitorTextView::scrollContentsBy(int dx, int) {
     if (settingScrollBar_)
         return;
+    if (dx != 0) { // sideways: the lines in view stay
+        viewport()->update();
+        return;
+    }
     // The pupil moved the view: it follows again only at the bottom.
     const QScrollBar* bar = verticalScrollBar();
     top_ =
@@ -133,6 +139,7 @@ void MonitorTextView::paintEvent(QPaintEvent*) {
     const std::int64_t selFirst = std::min(anchor_, cursor_);
     const std::int64_t selLast = std::max(anchor_, cursor_);
     const QPalette& pal = palette();
+    int widest = 0;
     for (int row = 0; row * h < viewport()->height(); ++row) {
         const std::uint64_t number = top_ + row;
         if (number < dropped || number - dropped >= lineCount())
@@ -154,7 +161,18 @@ void MonitorTextView::paintEvent(QPaintEvent*) {
         else if (line.kind == veltrix::LineKind::Note)
             colour = QColor(170, 0, 0);
         p.setPen(selected ? pal.highlightedText().color() : colour);
-        p.drawText(2 + timeWidth, y + ascent, lineText(index));
+        const QString text = lineText(index);
+        widest = std::max(widest, fontMetrics().horizontalAdvance(text));
+        p.setClipRect(timeWidth, y, viewport()->width() - timeWidth, h);
+        p.drawText(2 + timeWidth - horizontalScrollBar()->value(), y + ascent, text);
+        p.setClipping(false);
+    }
+    // Long lines scroll sideways, as far as the widest line seen so far needs.
+    if (widest > widest_) {
+        widest_ = widest;
+        horizontalScrollBar()->setRange(0,
+                                        std::max(0, widest_ + timeWidth + 8 - viewport()->width()));
+        horizontalScrollBar()->setPageStep(viewport()->width());
     }
 }
 

@@ -56,6 +56,7 @@ private:
     bool following_ = true;
     bool timeShown_ = true;
     bool settingScrollBar_ = false;
+    int widest_ = 0; // the widest line painted, in pixels
     std::uint64_t generation_ = UINT64_MAX;
     // The selection, counted from the start; anchor_ < 0 when nothing is selected.
     std::int64_t anchor_ = -1;

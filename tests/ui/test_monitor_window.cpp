@@ -207,6 +207,10 @@ private slots:
         QTest::mouseClick(monitor.ui->TimeBox, Qt::LeftButton);
         QTest::mouseClick(monitor.ui->CopyButton, Qt::LeftButton);
         QCOMPARE(QApplication::clipboard()->text(), QString("» Stop\n» Go\n"));
+
+        // A line wider than the view scrolls sideways.
+        port->board.send(std::string(400, 'w') + "\r");
+        QTRY_VERIFY(view->horizontalScrollBar()->maximum() > 0);
     }
 
     // "12", "12 34" and "t:5,h:40" make two series by place and two by name; the CSV and
