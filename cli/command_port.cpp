@@ -78,9 +78,9 @@ enum class Shown { Bytes, WithTimestamps, Csv };
 // Shows what the board sends, for `forSeconds` (for ever when empty): the bytes as they
 // came, with the board's CR (and a LF right after it) as one line end; or each line after
 // the seconds since the start; or, at the end, the numbers of the lines as CSV. Ends with
-// a Failure when the device goes away.
+// a Failure when the device goes away. `before`: bytes that came before, shown first.
 void showReceived(const std::string& port, std::optional<double> forSeconds, Io& io,
-                  Shown form = Shown::Bytes) {
+                  Shown form = Shown::Bytes, const std::string& before = {}) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const auto end = start + std::chrono::duration_cast<Clock::duration>(
@@ -101,31 +101,11 @@ void showReceived(const std::string& port, std::optional<double> forSeconds, Io&
             io.out.flush();
         }
     };
-    while (Interrupt.load() == 0) {
-        int waitMs = 100;
-        if (forSeconds) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-            if (left <= 0)
-                break;
-            waitMs = static_cast<int>(std::min<long long>(left, waitMs));
-        }
-        const std::int32_t n =
-            io.port.ReadAvailable(block.data(), static_cast<std::int32_t>(block.size()), waitMs);
-        if (n < 0) {
-            if (lines.conversation.lineOpen())
-                lines.conversation.received("\r", 0); // the line cut short still counts
-            writeCsv();
-            io.out.flush();
-            throw Failure(ExitNoPort, "port", "the device of port " + port + " went away");
-        }
-        if (n == 0)
-            continue;
-        const std::string_view got(block.data(), static_cast<std::size_t>(n));
+    const auto show = [&](std::string_view got) {
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (form == Shown::Csv) {
             lines.conversation.received(got, seconds);
-            continue;
+            return;
         }
         if (form == Shown::Bytes && got.find('\r') == std::string_view::npos &&
             !(afterCr && got[0] == '\n')) {
@@ -146,6 +126,30 @@ void showReceived(const std::string& port, std::optional<double> forSeconds, Io&
         afterCr = got.back() == '\r';
         io.out.flush();
         checkOut(io.out);
+    };
+    if (!before.empty())
+        show(before);
+    while (Interrupt.load() == 0) {
+        int waitMs = 100;
+        if (forSeconds) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (left <= 0)
+                break;
+            waitMs = static_cast<int>(std::min<long long>(left, waitMs));
+        }
+        const std::int32_t n =
+            io.port.ReadAvailable(block.data(), static_cast<std::int32_t>(block.size()), waitMs);
+        if (n < 0) {
+            if (lines.conversation.lineOpen())
+                lines.conversation.received("\r", 0); // the line cut short still counts
+            writeCsv();
+            io.out.flush();
+            throw Failure(ExitNoPort, "port", "the device of port " + port + " went away");
+        }
+        if (n == 0)
+            continue;
+        show(std::string_view(block.data(), static_cast<std::size_t>(n)));
     }
     if (lines.conversation.lineOpen())
         lines.conversation.received("\r", 0); // the last line, without its line end
@@ -204,7 +208,8 @@ int Upload(const Arguments& a, Io& io) {
     checkOut(io.out);
     if (c.seconds && Interrupt.load() == 0) {
         link.FlushIfPending();
-        showReceived(c.port, c.seconds, io);
+        // What came during the flush's wait was taken in for Edit8: it is shown first.
+        showReceived(c.port, c.seconds, io, Shown::Bytes, link.TakeUnshown());
     }
     io.port.ClosePort();
     return unlessInterrupted(ExitDone, io);

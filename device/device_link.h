@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace veltrix {
 
@@ -110,6 +111,9 @@ public:
     // Reads what the port holds into the monitor; with `forEdit8` it also waits for Edit8,
     // as it would in the driver. The board is never left waiting on the receive poll.
     void TakeReceived(bool forEdit8);
+    // The received bytes that Edit8 has not shown yet, taken away (a command line shows
+    // them itself).
+    std::string TakeUnshown() { return std::exchange(waitingForEdit8_, {}); }
 
 private:
     void openPort();

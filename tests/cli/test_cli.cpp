@@ -1012,12 +1012,15 @@ private slots:
         QCOMPARE(printed, printedByTrace);
     }
 
-    // After the transfer the window purges and waits a second; what comes later is shown.
+    // After the transfer the window purges and waits a second; what comes in that second
+    // and later is shown.
     void uploadThenMonitor() {
         FakePort port;
         std::thread board([&] {
             port.board.waitForBytes(std::string("p1\r18688\r").size(), 5s);
-            std::this_thread::sleep_for(1500ms); // past the flush's second
+            std::this_thread::sleep_for(500ms); // within the flush's second
+            port.board.send("6\r");
+            std::this_thread::sleep_for(1000ms); // past it
             port.board.send("7\r");
         });
         const Outcome r = cli(
@@ -1025,7 +1028,7 @@ private slots:
             port);
         board.join();
         QCOMPARE(r.code, 0);
-        QCOMPARE(QString::fromStdString(r.out), QString("p1  18688 \n7\n"));
+        QCOMPARE(QString::fromStdString(r.out), QString("p1  18688 \n6\n7\n"));
     }
 
     // The built program: exit codes and which stream gets what.
