@@ -142,8 +142,9 @@ void DeviceLink::showDuringWait(double ms) {
 }
 
 void DeviceLink::waitTakingReceived(double ms, bool forEdit8) {
-    // Short steps: a driver's buffer holds some tens of milliseconds of a fast board.
-    constexpr double StepMs = 2;
+    // A driver's buffer holds some tens of milliseconds of a board at 1,000,000 baud (a
+    // pseudo-terminal's more): 10 ms steps take it in time and leave the processor idle.
+    constexpr double StepMs = 10;
     const double start = port_.ElapsedMs();
     for (;;) {
         TakeReceived(forEdit8);

@@ -114,6 +114,7 @@ public:
     // The received bytes that Edit8 has not shown yet, taken away (a command line shows
     // them itself).
     std::string TakeUnshown() { return std::exchange(waitingForEdit8_, {}); }
+    std::size_t UnshownSize() const { return waitingForEdit8_.size(); }
 
 private:
     void openPort();
