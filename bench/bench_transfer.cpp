@@ -155,17 +155,21 @@ TickCost measure(TForm1& window, FakePort& port, const std::function<void()>& be
     return {bench::median(handler), bench::median(painted)};
 }
 
-// The board sends `total` bytes as fast as the terminal takes them; the poll shows them.
+// The board sends `total` bytes as fast as the terminal takes them; the poll shows them
+// (the newest 64 KB that waited for Edit8).
 void receive(TForm1& window, FakePort& port, std::size_t total) {
+    const auto pending = [&] {
+        return port.serial.BytesWaiting() > 0 || window.device().UnshownSize() > 0;
+    };
     std::size_t sent = 0;
     while (sent < total) {
         sent += port.board.flood(std::min<std::size_t>(4096, total - sent));
-        while (port.serial.BytesWaiting() > 0)
+        while (pending())
             window.Timer1Timer();
     }
     const auto settle = Clock::now();
     while (usSince(settle) < 100000)
-        while (port.serial.BytesWaiting() > 0)
+        while (pending())
             window.Timer1Timer();
     QApplication::processEvents();
 }

@@ -92,6 +92,9 @@ struct Settings {
     std::optional<std::string> board;
     std::optional<std::pair<std::string, std::string>> seconds; // option, text
     bool eeprom = false;
+    // monitor: the seconds since the start before each line, or the plotter's CSV.
+    bool timestamps = false;
+    bool csv = false;
     // --help, --version: the text printed in place of running a command.
     std::optional<std::string> answer;
 };

@@ -6,6 +6,7 @@
 #include "standard_streams.h"
 
 #include "device/device_link.h"
+#include "device/monitor_source.h"
 #include "device/port_names.h"
 
 #include <chrono>
@@ -71,13 +72,19 @@ Connection connection(const Arguments& a, const Io& io) {
     return c;
 }
 
+// How monitor prints what the board sends.
+enum class Shown { Bytes, WithTimestamps, Csv };
+
 // Shows what the board sends, for `forSeconds` (for ever when empty): the bytes as they
-// came, with the board's CR (and a LF right after it) as one line end. Ends with a
-// Failure when the device goes away.
-void showReceived(const std::string& port, std::optional<double> forSeconds, Io& io) {
+// came, with the board's CR (and a LF right after it) as one line end; or each line after
+// the seconds since the start; or, at the end, the numbers of the lines as CSV. Ends with
+// a Failure when the device goes away. `before`: bytes that came before, shown first.
+void showReceived(const std::string& port, std::optional<double> forSeconds, Io& io,
+                  Shown form = Shown::Bytes, const std::string& before = {}) {
     using Clock = std::chrono::steady_clock;
-    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(forSeconds.value_or(0)));
+    const auto start = Clock::now();
+    const auto end = start + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(forSeconds.value_or(0)));
     // A write that waits for a reader gives up when the time is up.
     struct Deadline {
         explicit Deadline(std::optional<Clock::time_point> at) { SetWriteDeadline(at); }
@@ -86,31 +93,32 @@ void showReceived(const std::string& port, std::optional<double> forSeconds, Io&
     std::vector<char> block(1 << 16);
     std::string shown;
     bool afterCr = false;
-    while (Interrupt.load() == 0) {
-        int waitMs = 100;
-        if (forSeconds) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-            if (left <= 0)
-                return;
-            waitMs = static_cast<int>(std::min<long long>(left, waitMs));
-        }
-        const std::int32_t n =
-            io.port.ReadAvailable(block.data(), static_cast<std::int32_t>(block.size()), waitMs);
-        if (n < 0) {
+    bool lineStart = true;
+    MonitorSource lines; // for the CSV
+    const auto writeCsv = [&] {
+        if (form == Shown::Csv) {
+            lines.series.writeCsv(io.out);
             io.out.flush();
-            throw Failure(ExitNoPort, "port", "the device of port " + port + " went away");
         }
-        if (n == 0)
-            continue;
-        const std::string_view got(block.data(), static_cast<std::size_t>(n));
-        if (got.find('\r') == std::string_view::npos && !(afterCr && got[0] == '\n')) {
+    };
+    const auto show = [&](std::string_view got) {
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (form == Shown::Csv) {
+            lines.conversation.received(got, seconds);
+            return;
+        }
+        if (form == Shown::Bytes && got.find('\r') == std::string_view::npos &&
+            !(afterCr && got[0] == '\n')) {
             io.out.write(got.data(), static_cast<std::streamsize>(got.size())); // most blocks
         } else {
             shown.clear();
             for (const char c : got) {
-                if (!(c == '\n' && afterCr))
+                if (!(c == '\n' && afterCr)) {
+                    if (lineStart && form == Shown::WithTimestamps)
+                        shown += SecondsText(seconds) + ' ';
                     shown += c == '\r' ? '\n' : c;
+                    lineStart = c == '\r' || c == '\n';
+                }
                 afterCr = c == '\r';
             }
             io.out.write(shown.data(), static_cast<std::streamsize>(shown.size()));
@@ -118,7 +126,35 @@ void showReceived(const std::string& port, std::optional<double> forSeconds, Io&
         afterCr = got.back() == '\r';
         io.out.flush();
         checkOut(io.out);
+    };
+    if (!before.empty())
+        show(before);
+    while (Interrupt.load() == 0) {
+        int waitMs = 100;
+        if (forSeconds) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (left <= 0)
+                break;
+            waitMs = static_cast<int>(std::min<long long>(left, waitMs));
+        }
+        const std::int32_t n =
+            io.port.ReadAvailable(block.data(), static_cast<std::int32_t>(block.size()), waitMs);
+        if (n < 0) {
+            if (lines.conversation.lineOpen())
+                lines.conversation.received("\r", 0); // the line cut short still counts
+            writeCsv();
+            io.out.flush();
+            throw Failure(ExitNoPort, "port", "the device of port " + port + " went away");
+        }
+        if (n == 0)
+            continue;
+        show(std::string_view(block.data(), static_cast<std::size_t>(n)));
     }
+    if (lines.conversation.lineOpen())
+        lines.conversation.received("\r", 0); // the last line, without its line end
+    writeCsv();
+    checkOut(io.out);
 }
 
 // The exit code of a command that ended, whole, on a signal; else `code`.
@@ -172,7 +208,8 @@ int Upload(const Arguments& a, Io& io) {
     checkOut(io.out);
     if (c.seconds && Interrupt.load() == 0) {
         link.FlushIfPending();
-        showReceived(c.port, c.seconds, io);
+        // What came during the flush's wait was taken in for Edit8: it is shown first.
+        showReceived(c.port, c.seconds, io, Shown::Bytes, link.TakeUnshown());
     }
     io.port.ClosePort();
     return unlessInterrupted(ExitDone, io);
@@ -187,9 +224,15 @@ int Monitor(const Arguments& a, Io& io) {
     io.port.StartTimeBase();
     link.SetConnection(c.port, c.board);
     link.DevicePath = c.devicePath;
+    const Settings& s = a.settings;
+    if (s.timestamps && s.csv)
+        throw UsageError("monitor takes --timestamps or --csv, not both");
     if (!link.Open())
         portFailure(c.port, io);
-    showReceived(c.port, c.seconds, io);
+    showReceived(c.port, c.seconds, io,
+                 s.csv          ? Shown::Csv
+                 : s.timestamps ? Shown::WithTimestamps
+                                : Shown::Bytes);
     io.port.ClosePort();
     return unlessInterrupted(ExitDone, io);
 }

@@ -175,6 +175,18 @@ const std::vector<Option>& Options() {
          "N",
          "monitor: stop after N seconds (default: until interrupted)",
          takeSeconds},
+        {MonitorBit,
+         {"--timestamps"},
+         "",
+         "monitor: the seconds since the start before each line",
+         [](Settings& s, const std::string&, const std::string&) { s.timestamps = true; }},
+        {MonitorBit,
+         {"--csv"},
+         "",
+         "monitor: at the end, the numbers of the lines as CSV, as the\n"
+         "window's plot exports them: a time column, then one column per\n"
+         "series (\"name:value\" names one)",
+         [](Settings& s, const std::string&, const std::string&) { s.csv = true; }},
         {ProgramBit,
          {"--help", "-h"},
          "",

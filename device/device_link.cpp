@@ -8,6 +8,7 @@
 #include "program/program_size.h"
 #include "program/text.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace veltrix {
@@ -16,6 +17,7 @@ namespace {
 constexpr double FlushWaitMs = 1000;
 constexpr double SettleWaitMs = 200; // after the modem lines, before the header
 constexpr int BytesPerTick = 4;
+constexpr std::size_t WaitingForEdit8Kept = 64 * 1024;
 const std::string CR = "\r";
 } // namespace
 
@@ -24,6 +26,7 @@ std::string CharacterForByte(std::uint8_t byte) {
 }
 
 void DeviceLink::openPort() {
+    goneNoted_ = false;
     PortOk = (DevicePath.empty() ? port_.OpenPort(PortSpec)
                                  : port_.OpenDevice(DevicePath, LineSettings)) != 0;
 }
@@ -33,6 +36,7 @@ bool DeviceLink::send(const std::string& text) {
         return true; // sent, or no port held: nothing to show, as ever
     PortOk = false;
     edit8_.setText("COM error");
+    monitor.conversation.note(port_.FailureReason(), seconds());
     return false;
 }
 
@@ -95,7 +99,7 @@ void DeviceLink::TransferProgram(const TransferParameters& parameters) {
     }
     setDtrForBoard();
     port_.SetRts(false);
-    port_.DelayMs(SettleWaitMs);
+    waitTakingReceived(SettleWaitMs);
 
     // Every word is read before the header goes out, so a broken line stops the transfer
     // before the board hears anything, and the header always counts exactly the words
@@ -113,6 +117,8 @@ void DeviceLink::TransferProgram(const TransferParameters& parameters) {
     const std::string letter(1, parameters.commandLetter);
     const std::string count = std::to_string(words.size()); // the instruction count
     edit8_.setText(letter + count + "  ");
+    mark((parameters.commandLetter == RunParameters.commandLetter ? "Run: " : "EEPROM: ") + count +
+         (words.size() == 1 ? " word" : " words"));
     if (!send(letter + count + CR))
         return; // the port is closed: no flush, and "COM error" stays in view
     SentTrace = letter + count + "  ";
@@ -121,7 +127,7 @@ void DeviceLink::TransferProgram(const TransferParameters& parameters) {
     for (const std::int32_t word : words) {
         const std::string decimal = std::to_string(word);
         edit8_.append(decimal + " ");
-        port_.DelayMs(parameters.displayWaitMs);
+        waitTakingReceived(parameters.displayWaitMs);
         if (!send(decimal + CR))
             return;
         SentTrace += decimal + " ";
@@ -135,14 +141,53 @@ void DeviceLink::showDuringWait(double ms) {
     // wait, so that it grows on screen while the pacing stays as it is.
     const double start = port_.ElapsedMs();
     edit8_.showNow();
-    port_.DelayMs(ms - (port_.ElapsedMs() - start));
+    waitTakingReceived(ms - (port_.ElapsedMs() - start));
+}
+
+void DeviceLink::waitTakingReceived(double ms, bool forEdit8) {
+    // A driver's buffer holds some tens of milliseconds of a board at 1,000,000 baud (a
+    // pseudo-terminal's more): 10 ms steps take it in time and leave the processor idle.
+    constexpr double StepMs = 10;
+    const double start = port_.ElapsedMs();
+    for (;;) {
+        TakeReceived(forEdit8);
+        const double left = ms - (port_.ElapsedMs() - start);
+        if (!(left > StepMs)) {
+            port_.DelayMs(left); // the wait ends on time, not after one more read
+            return;
+        }
+        port_.DelayMs(StepMs);
+    }
+}
+
+void DeviceLink::TakeReceived(bool forEdit8) {
+    char block[1 << 14];
+    for (int reads = 0; reads < 64; ++reads) {
+        const std::int32_t n = port_.ReadAvailable(block, sizeof block, 0);
+        if (n < 0 && PortOk && !goneNoted_) {
+            goneNoted_ = true;
+            const std::string& name = DevicePath.empty() ? PortName : DevicePath;
+            monitor.conversation.note(name + ": the board went away in the middle of what it "
+                                             "sent (unplugged?); plug it in, then choose the "
+                                             "port again",
+                                      seconds());
+        }
+        if (n <= 0)
+            return;
+        const std::string_view got(block, static_cast<std::size_t>(n));
+        monitor.conversation.received(got, seconds());
+        if (forEdit8)
+            waitingForEdit8_.append(got);
+    }
 }
 
 void DeviceLink::Stop() {
+    mark("Stop");
     send("I");
 }
 
 void DeviceLink::Go() {
+    mark("Go");
     send("J");
 }
 
@@ -160,6 +205,7 @@ std::optional<std::uint8_t> DeviceLink::SendInputValue(const std::string& edit9T
     } catch (const ConversionError&) {
         return std::nullopt; // a broken hexadecimal number is ignored without a message
     }
+    mark("Input value " + std::to_string(value));
     send(std::to_string(value) + CR);
     return static_cast<std::uint8_t>(value & 0xFF);
 }
@@ -172,25 +218,28 @@ void DeviceLink::Edit9Change(const std::string& edit9Text) {
 void DeviceLink::FlushIfPending() {
     if (!FlushPending)
         return;
-    port_.PurgePort();
-    port_.DelayMs(FlushWaitMs);
+    // What the purge would throw away goes to the monitor, not to Edit8.
+    TakeReceived(false);
+    waitingForEdit8_.clear();
+    port_.PurgeTransmit();
+    waitTakingReceived(FlushWaitMs, true);
     edit8_.setText("");
     FlushPending = false;
 }
 
 void DeviceLink::Timer1Timer() {
     FlushIfPending();
+    TakeReceived(true);
+    if (waitingForEdit8_.size() > WaitingForEdit8Kept) // the oldest go, as a full driver drops
+        waitingForEdit8_.erase(0, waitingForEdit8_.size() - WaitingForEdit8Kept);
     // The tick's bytes go into Edit8 in one append: the field is redrawn once per tick.
     std::string shown;
-    for (int pass = 0; pass < BytesPerTick; ++pass) {
-        if (port_.BytesWaiting() <= 0)
-            continue;
-        const std::int32_t byte = port_.ReadByte();
-        if (byte < 0)
-            continue; // the count promised a byte that the read did not deliver
-        const auto b = static_cast<std::uint8_t>(byte);
+    const std::size_t count = std::min<std::size_t>(BytesPerTick, waitingForEdit8_.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto b = static_cast<std::uint8_t>(waitingForEdit8_[i]);
         shown += b == '\r' ? " \r" : CharacterForByte(b);
     }
+    waitingForEdit8_.erase(0, count);
     if (!shown.empty())
         edit8_.append(shown);
 }

@@ -4,6 +4,7 @@
 // poll. It works on the listing, the output line Edit8 and the serial port it is handed;
 // the main window only forwards its events here.
 
+#include "monitor_source.h"
 #include "serial_link.h"
 
 #include "program/listing.h"
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace veltrix {
 
@@ -54,6 +56,9 @@ public:
     // the header and the words that were written whole. Edit8 itself shows "COM error"
     // when a write failed.
     std::string SentTrace;
+
+    // Every byte the board sent, with the marks of what was sent to it: the monitor's.
+    MonitorSource monitor;
 
     // Where the settings live; the current directory unless a test says otherwise.
     std::string settingsFile = SettingsFileName;
@@ -105,6 +110,13 @@ public:
     void Timer1Timer();
     // The flush of Timer1Timer alone: after a transfer, purge, wait a second, clear Edit8.
     void FlushIfPending();
+    // Reads what the port holds into the monitor; with `forEdit8` it also waits for Edit8,
+    // as it would in the driver. The board is never left waiting on the receive poll.
+    void TakeReceived(bool forEdit8);
+    // The received bytes that Edit8 has not shown yet, taken away (a command line shows
+    // them itself).
+    std::string TakeUnshown() { return std::exchange(waitingForEdit8_, {}); }
+    std::size_t UnshownSize() const { return waitingForEdit8_.size(); }
 
 private:
     void openPort();
@@ -113,10 +125,18 @@ private:
     void setDtrForBoard();
     // Shows Edit8 at once and waits `ms` counted from the call.
     void showDuringWait(double ms);
+    // DelayMs that takes the received bytes meanwhile, for the monitor alone: the flush
+    // after a transfer would purge them.
+    void waitTakingReceived(double ms, bool forEdit8 = false);
+    double seconds() const { return port_.ElapsedMs() / 1000.0; }
+    void mark(const std::string& text) { monitor.conversation.mark(text, seconds()); }
 
     Listing& listing_;
     TextField& edit8_;
     SerialLink::SerialPort& port_;
+    // The received bytes not yet shown, as the driver would hold them.
+    std::string waitingForEdit8_;
+    bool goneNoted_ = false; // the monitor said the board went away
 };
 
 // How a received byte is shown: the character with that code, in UTF-8.

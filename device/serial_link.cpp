@@ -156,6 +156,11 @@ void SerialPort::PurgePort() {
         platform::purge(handle_);
 }
 
+void SerialPort::PurgeTransmit() {
+    if (held())
+        platform::purgeTransmit(handle_);
+}
+
 std::int32_t SerialPort::BytesWaiting() {
     return held() ? platform::bytesWaiting(handle_) : 0;
 }

@@ -97,6 +97,7 @@ public:
     // or the write failed or timed out (see WriteFailed).
     bool SendText(const std::string& text);
     void PurgePort(); // transmit buffer, then receive buffer
+    void PurgeTransmit();
     std::int32_t BytesWaiting();
     bool SetDtr(bool on);
     bool SetRts(bool on);

@@ -1,6 +1,7 @@
 // Bytes from the board through the receive poll: a fake board on a pseudo-terminal sends
 // the input, the 10 ms poll runs until it has taken every byte, and Edit8 must show each
-// byte as its character (a carriage return as " \r").
+// byte as its character (a carriage return as " \r"); the monitor keeps them exactly, in
+// lines that read back as the same bytes.
 #include "fuzz_targets.h"
 
 #include "device/device_link.h"
@@ -52,6 +53,7 @@ int receive(const std::uint8_t* data, std::size_t size) {
     static Connection* c = new Connection;
     c->port.serial.PurgePort();
     c->edit8.setText("");
+    c->link.monitor.clear();
 
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     c->port.board.send(bytes);
@@ -74,6 +76,11 @@ int receive(const std::uint8_t* data, std::size_t size) {
         VELTRIX_FUZZ_CHECK(at < shown.size() && decodeUtf8(shown, at) == code);
     }
     VELTRIX_FUZZ_CHECK(at == shown.size());
+
+    const Conversation& kept = c->link.monitor.conversation;
+    VELTRIX_FUZZ_CHECK(kept.receivedBytes() == bytes);
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        VELTRIX_FUZZ_CHECK(kept.shown(i).size() <= 4 * Conversation::LineBound);
     return 0;
 }
 

@@ -52,6 +52,7 @@ bool write(std::intptr_t handle, const char* bytes, std::size_t length,
 // The one-line reason for a write to `path` that failed with the system's `error` (not 0).
 std::string explainWriteError(const std::string& path, unsigned long error);
 void purge(std::intptr_t handle); // transmit buffer, then receive buffer
+void purgeTransmit(std::intptr_t handle);
 std::int32_t bytesWaiting(std::intptr_t handle);
 
 // The clock's counter and its true milliseconds per tick; the factor a port's clock uses

@@ -98,6 +98,8 @@ public:
     void Button64Click(); // Stop
     void Button65Click(); // Go
     void Edit9KeyDown(int key);
+    // Enter in Edit9 with `text`: sends the number and sets the simulator's input value.
+    void sendInputValue(const QString& text);
     void Edit9Change();
     void Timer1Timer();
 

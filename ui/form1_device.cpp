@@ -123,8 +123,12 @@ void TForm1::Button65Click() {
 void TForm1::Edit9KeyDown(int key) {
     if (key != veltrix::KeyReturn)
         return;
+    sendInputValue(ui->Edit9->text());
+}
+
+void TForm1::sendInputValue(const QString& text) {
     const InputDroppedAtEnd dropped;
-    const auto value = device().SendInputValue(ui->Edit9->text().toStdString());
+    const auto value = device().SendInputValue(text.toStdString());
     showWriteFailure(ui, port());
     if (value && simulatorWindow_) {
         simulatorWindow_->machine().InputValue = *value;

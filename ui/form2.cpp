@@ -101,10 +101,17 @@ void TForm2::Button10Click() {
     simulator_.Button10Click();
 }
 void TForm2::Timer1Timer() {
+    // Simulated time, whatever the speed the tick is shown at.
+    simulatedMs_ += veltrix::TickMs;
     simulator_.Timer1Timer();
 }
 void TForm2::Timer2Timer() {
+    simulatedMs_ += Timer2->interval();
     simulator_.Timer2Timer();
+}
+void TForm2::printed(std::uint8_t value) {
+    if (onPrinted)
+        onPrinted(value, simulatedMs_ / 1000.0);
 }
 void TForm2::CheckBoxChange(QObject* sender) {
     auto* box = qobject_cast<QCheckBox*>(sender);

@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 
 class QCheckBox;
@@ -41,6 +42,10 @@ public:
     // Whether the program is running: its tick is due, or a delay will start it again. The
     // listing's selection is then the tick's, and a pupil who selects a line takes it over.
     bool tickRunning() const;
+
+    // Every value "Print A" prints, with the simulated seconds since the window's start:
+    // 100 ms per instruction of the tick plus each delay.
+    std::function<void(std::uint8_t value, double seconds)> onPrinted;
 
     QTimer* Timer1 = nullptr; // the instruction tick, 100 ms
     QTimer* Timer2 = nullptr; // the end of a delay
@@ -100,6 +105,7 @@ private:
     void setStepArmed(bool armed) override;
     void setStepButtonEnabled(bool enabled) override;
     void showFault(veltrix::Fault fault) override;
+    void printed(std::uint8_t value) override;
     veltrix::Listing& listing() override;
     veltrix::TextField& edit8() override;
     void pausedAt(std::int32_t address) override;
@@ -114,4 +120,5 @@ private:
     veltrix::Recorder history_;
     int speed_ = veltrix::TickMs;
     bool quiet_ = false; // code moves a slider: no pupil's input
+    double simulatedMs_ = 0;
 };

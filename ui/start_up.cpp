@@ -2,6 +2,7 @@
 
 #include "app_errors.h"
 #include "debugger_menu.h"
+#include "monitor_window.h"
 #include "platform.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ MainWindows::MainWindows()
     Form2.setAttribute(Qt::WA_QuitOnClose, false);
     Form1.setSimulatorWindow(&Form2);
     setUpDebuggerMenu(Form1, Form2);
+    setUpMonitor(Form1, Form2);
 }
 
 void MainWindows::openHandedOver() {

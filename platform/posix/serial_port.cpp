@@ -362,6 +362,10 @@ void purge(std::intptr_t handle) {
     tcflush(fd(handle), TCIFLUSH);
 }
 
+void purgeTransmit(std::intptr_t handle) {
+    tcflush(fd(handle), TCOFLUSH);
+}
+
 std::int32_t bytesWaiting(std::intptr_t handle) {
     int count = 0;
     if (ioctl(fd(handle), FIONREAD, &count) != 0 || count < 0)

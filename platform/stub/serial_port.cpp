@@ -62,6 +62,8 @@ std::string explainWriteError(const std::string& path, unsigned long) {
 
 void purge(std::intptr_t) {}
 
+void purgeTransmit(std::intptr_t) {}
+
 std::int32_t bytesWaiting(std::intptr_t) {
     return 0;
 }

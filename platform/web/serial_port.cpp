@@ -215,6 +215,8 @@ void purge(std::intptr_t) {
     veltrix_serial_purge();
 }
 
+void purgeTransmit(std::intptr_t) {} // the page's writes leave at once
+
 std::int32_t bytesWaiting(std::intptr_t) {
     return veltrix_serial_bytes_waiting();
 }

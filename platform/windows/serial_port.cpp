@@ -161,6 +161,10 @@ void purge(std::intptr_t handle) {
     PurgeComm(win(handle), PURGE_RXCLEAR);
 }
 
+void purgeTransmit(std::intptr_t handle) {
+    PurgeComm(win(handle), PURGE_TXCLEAR);
+}
+
 std::int32_t bytesWaiting(std::intptr_t handle) {
     DWORD errors = 0;
     COMSTAT status{};

@@ -492,6 +492,9 @@ private slots:
             << "--seconds needs a number of seconds";
         QTest::newRow("monitor with a file")
             << QStringList{"monitor", good, "--port", "COM4:"} << 64 << "monitor takes no FILE";
+        QTest::newRow("monitor in two forms at once")
+            << QStringList{"monitor", "--port", "COM4:", "--csv", "--timestamps"} << 64
+            << "--timestamps or --csv, not both";
         QTest::newRow("missing file") << QStringList{"run", "MISSING"} << 66 << "cannot be opened";
         QTest::newRow("too large to be a program")
             << QStringList{"check", "LARGE"} << 66 << "is larger than 1 MB";
@@ -626,6 +629,29 @@ private slots:
         const Outcome r = cli({"monitor", "--port", "COM4:", "--seconds", "0.2"}, port);
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, std::string("42\nhi \xB5"));
+    }
+
+    // What the board sent before the start, in each of the monitor's forms: the seconds
+    // since the start before each line, or the plot's CSV at the end.
+    void monitorForms_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("pattern"); // of standard output
+        QTest::newRow("timestamps")
+            << QStringList{"--timestamps"} << "0\\.\\d{3} 12\n0\\.\\d{3} t:5,h:40\n0\\.\\d{3} 7";
+        QTest::newRow("csv") << QStringList{"--csv"}
+                             << "time,value 1,t,h\r\n0\\.\\d{3},12,,\r\n0\\.\\d{3},,5,40\r\n"
+                                "0\\.\\d{3},7,,\r\n";
+    }
+    void monitorForms() {
+        QFETCH(QStringList, options);
+        QFETCH(QString, pattern);
+        FakePort port;
+        port.board.send("12\r\nt:5,h:40\r7");
+        const Outcome r =
+            cli(QStringList{"monitor", "--port", "COM4:", "--seconds", "0.2"} + options, port);
+        QCOMPARE(r.code, 0);
+        const QString out = QString::fromStdString(r.out);
+        QVERIFY2(QRegularExpression("^" + pattern + "$").match(out).hasMatch(), qPrintable(out));
     }
 
     // Everything the board sends arrives, byte for byte (0xFF stays one byte), and a board
@@ -986,12 +1012,15 @@ private slots:
         QCOMPARE(printed, printedByTrace);
     }
 
-    // After the transfer the window purges and waits a second; what comes later is shown.
+    // After the transfer the window purges and waits a second; what comes in that second
+    // and later is shown.
     void uploadThenMonitor() {
         FakePort port;
         std::thread board([&] {
             port.board.waitForBytes(std::string("p1\r18688\r").size(), 5s);
-            std::this_thread::sleep_for(1500ms); // past the flush's second
+            std::this_thread::sleep_for(500ms); // within the flush's second
+            port.board.send("6\r");
+            std::this_thread::sleep_for(1000ms); // past it
             port.board.send("7\r");
         });
         const Outcome r = cli(
@@ -999,7 +1028,7 @@ private slots:
             port);
         board.join();
         QCOMPARE(r.code, 0);
-        QCOMPARE(QString::fromStdString(r.out), QString("p1  18688 \n7\n"));
+        QCOMPARE(QString::fromStdString(r.out), QString("p1  18688 \n6\n7\n"));
     }
 
     // The built program: exit codes and which stream gets what.

@@ -183,6 +183,28 @@ std::size_t FakeBoard::flood(std::size_t count, char byte) {
     return sent;
 }
 
+std::size_t FakeBoard::sendPaced(const std::string& bytes, double bytesPerSecond) {
+    const auto start = Clock::now();
+    std::size_t done = 0; // written or lost
+    std::size_t lost = 0;
+    while (done < bytes.size()) {
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        const std::size_t due =
+            std::min(bytes.size(), static_cast<std::size_t>(elapsed * bytesPerSecond) + 1);
+        if (due > done) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (boardFd_ < 0)
+                return lost + bytes.size() - done;
+            const ssize_t n = ::write(boardFd_, bytes.data() + done, due - done);
+            const std::size_t written = n > 0 ? static_cast<std::size_t>(n) : 0;
+            lost += due - done - written;
+            done = due;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return lost;
+}
+
 // Returns once the board side is really closed, so the program's next call sees it gone.
 void FakeBoard::vanish() {
     std::unique_lock<std::mutex> lock(mutex_);

@@ -47,6 +47,9 @@ public:
     // Sends up to `count` bytes without blocking, as many as the terminal takes; returns
     // how many were taken.
     std::size_t flood(std::size_t count, char byte = 'x');
+    // Sends `bytes` at `bytesPerSecond` without ever blocking, as a board does that has no
+    // flow control: returns how many bytes the terminal did not take, which are lost.
+    std::size_t sendPaced(const std::string& bytes, double bytesPerSecond);
     // The board side closes at once, or as soon as `count` bytes have arrived.
     void vanish();
     void vanishAfter(std::size_t count);

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <thread>
+
 using namespace std::chrono_literals;
 using veltrix::DeviceLink;
 using Clock = std::chrono::steady_clock;
@@ -436,12 +438,86 @@ private slots:
         QVERIFY(waitForBytesWaiting(port.serial, 5));
         link->Timer1Timer();
         QCOMPARE(edit8.text(), std::string("xxxx"));
-        QVERIFY(port.serial.BytesWaiting() > 0);
+        // The rest waits for the next ticks; the monitor has it all at once.
+        QVERIFY(link->monitor.conversation.receivedBytes().size() > 4);
+        link->Timer1Timer();
+        QCOMPARE(edit8.text(), std::string("xxxxxxxx"));
 
         listing.assign({StartMarker, "0x4900  End", EndMarker}, 2);
         link->TransferProgram(veltrix::RunParameters);
         QVERIFY(port.board.waitForBytes(9, 2s));
         QCOMPARE(port.board.received(), std::string("p1\r18688\r"));
+    }
+
+    // The board sends on while Run's transfer and its flush hold the poll: the monitor keeps
+    // every byte, with the transfer's mark between what came before and after it, and
+    // Edit8 shows none of what the flush throws away.
+    void monitorKeepsWhatComesDuringTransferAndFlush() {
+        FakePort port;
+        auto link = connectedLink(port);
+        listing.assign({StartMarker, "0x0105  A = 5", "0x0105  A = 5", EndMarker}, 3);
+        std::string sent;
+        for (int i = 0; i < 1500; ++i)
+            sent += std::to_string(i) + "\r";
+        port.board.send("before\r");
+        QVERIFY(waitForBytesWaiting(port.serial, 7));
+        std::size_t lost = 0;
+        std::thread board([&] { lost = port.board.sendPaced(sent, 5000); });
+        link->TransferProgram(veltrix::RunParameters);
+        link->Timer1Timer(); // the flush
+        QCOMPARE(edit8.text().find("before"), std::string::npos);
+        board.join();
+        QCOMPARE(lost, std::size_t(0));
+        for (int i = 0; i < 20; ++i) {
+            std::this_thread::sleep_for(5ms);
+            link->Timer1Timer();
+        }
+        const veltrix::Conversation& c = link->monitor.conversation;
+        QCOMPARE(c.receivedBytes(), "before\r" + sent);
+        QCOMPARE(c.shown(0), std::string("before"));
+        std::size_t m = 0;
+        while (m < c.size() && c.line(m).kind != veltrix::LineKind::Mark)
+            ++m;
+        QVERIFY(m < c.size() - 1);
+        QCOMPARE(c.shown(m), std::string("Run: 2 words"));
+        QVERIFY(c.line(m - 1).seconds <= c.line(m).seconds);
+        QVERIFY(c.line(m).seconds <= c.line(m + 1).seconds);
+        QCOMPARE(link->monitor.series.series().at(0).points.size(), std::size_t(1500));
+    }
+
+    void monitorMarksStopGoAndTheInputValue() {
+        FakePort port;
+        auto link = connectedLink(port);
+        link->Stop();
+        link->Go();
+        link->SendInputValue("0x1F");
+        QVERIFY(port.board.waitForBytes(5, 2s));
+        QCOMPARE(port.board.received(), std::string("IJ31\r"));
+        const veltrix::Conversation& c = link->monitor.conversation;
+        QCOMPARE(c.size(), std::size_t(3));
+        QCOMPARE(c.shown(0), std::string("Stop"));
+        QCOMPARE(c.shown(1), std::string("Go"));
+        QCOMPARE(c.shown(2), std::string("Input value 31"));
+    }
+
+    // Unplugged in the middle of a line: the monitor keeps the piece and says what the
+    // window says of a board gone, once; a write then fails with its own reason.
+    void monitorSaysTheBoardWentAwayMidLine() {
+        FakePort port;
+        auto link = connectedLink(port);
+        port.board.send("12 3");
+        QVERIFY(waitForBytesWaiting(port.serial, 4));
+        link->Timer1Timer();
+        port.board.vanish();
+        link->Timer1Timer();
+        link->Timer1Timer();
+        const veltrix::Conversation& c = link->monitor.conversation;
+        QCOMPARE(c.size(), std::size_t(2));
+        QCOMPARE(c.shown(0), std::string("12 3"));
+        QCOMPARE(c.line(1).kind, veltrix::LineKind::Note);
+        QVERIFY2(c.shown(1).find("went away") != std::string::npos, c.shown(1).c_str());
+        link->Go();
+        QCOMPARE(c.shown(c.size() - 1), port.serial.FailureReason());
     }
 
     void settingsRoundTrip() {

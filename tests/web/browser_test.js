@@ -447,6 +447,29 @@ const tests = {
         await v.until(async () => (await v.view()).edit8.includes('ready'), 'the reply in Edit8');
     },
 
+    async 'the monitor keeps what the board sends and plots its numbers; Stop reaches the board from it'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        await grantPort(v);
+        await v.key('m', 'KeyM', 77, '', 2); // Ctrl+M
+        await v.until(async () => (await v.view()).controls['Monitor.TextView'], 'the monitor');
+        for (let i = 0; i < 200; ++i)
+            await v.board(`b.send("${i} ${i % 7}\\r")`);
+        await v.until(async () => (await v.view()).monitorLines === 200, '200 lines in the monitor');
+        const view = await v.view();
+        check(view.monitor[view.monitor.length - 1] === '199 3', 'the newest line: ' + view.monitor.slice(-1));
+        check(view.monitorPoints === 400, 'points: ' + view.monitorPoints);
+        await v.board('b.clear()');
+        await v.click('Monitor.StopButton');
+        await v.until(async () => (await v.board('b.received()')) === 'I', 'I at the board');
+        await v.until(async () => (await v.view()).monitor.slice(-1)[0] === 'Stop', 'the mark of Stop');
+        await shot(v, 'monitor');
+        // The tab "Plot", right of "Text" at the top of the tabs.
+        const tabs = view.controls['Monitor.Tabs'];
+        await v.clickAt(tabs[0] + 60, tabs[1] + 10);
+        await v.until(async () => (await v.view()).controls['Monitor.Plot'], 'the plot');
+        await shot(v, 'monitor-plot');
+    },
+
     async 'a second click while a transfer or its flush waits sends nothing: one click, one transfer'(browser) {
         const v = await VeltrixPage.open(browser, siteUrl);
         await grantPort(v);

@@ -24,6 +24,7 @@
 #include "dialogs_web.h"
 #include "form1.h"
 #include "form2.h"
+#include "monitor_window.h"
 #include "port_selector.h"
 #include "recovery_web.h"
 #include "timeline_window.h"
@@ -31,6 +32,7 @@
 #include "user_input.h"
 
 #include "device/device_link.h"
+#include "device/monitor_source.h"
 #include "device/settings_file.h"
 #include "platform/web/web_serial.h"
 #include "program/breakpoints.h"
@@ -324,6 +326,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* veltrix_test_view() {
     QJsonObject controls;
     addControls(controls, mainWindow, QString());
     addControls(controls, simulatorWindow, QStringLiteral("Form2."));
+    // The monitor once opened: its controls after "Monitor.", the newest lines of its source.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* monitor = qobject_cast<MonitorWindow*>(top); monitor && monitor->isVisible()) {
+            addControls(controls, monitor, QStringLiteral("Monitor."));
+            const veltrix::Conversation& lines = monitor->source().conversation;
+            QJsonArray newest;
+            for (std::size_t i = lines.size() > 20 ? lines.size() - 20 : 0; i < lines.size(); ++i)
+                newest.append(QString::fromStdString(lines.shown(i)));
+            view.insert(QStringLiteral("monitor"), newest);
+            view.insert(QStringLiteral("monitorLines"), static_cast<qint64>(lines.size()));
+            view.insert(QStringLiteral("monitorPoints"),
+                        static_cast<qint64>(monitor->source().series.pointCount()));
+        }
+    }
     // A dialog once the user can answer it: on the page, and active, so that it takes keys.
     if (QWidget* modal = QApplication::activeModalWidget();
         modal && onThePage(modal) && modal->isActiveWindow()) {
