@@ -1,9 +1,14 @@
 #include "dialogs.h"
 
+#include "program/errors.h"
+
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
+#include <QUrl>
 
 namespace Dialogs {
 namespace {
@@ -55,12 +60,26 @@ QMessageBox::StandardButton realQuestion(QWidget* parent, const QString& text,
     return questionAnswer(buttons, box->exec());
 }
 
+bool realExportFile(QWidget* parent, const QByteArray& bytes, const QString& presetFileName) {
+    const QString path = getSaveFileName(parent, presetFileName);
+    if (path.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw veltrix::FileError(
+            QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()).toStdString());
+    return true;
+}
+
 Hooks realHooks() {
     return {realMessage,
             [](QWidget* parent, const QString& preset) {
                 return realFileDialog(parent, preset, QFileDialog::AcceptOpen);
             },
-            realSaveDialog, realQuestion};
+            realSaveDialog,
+            realQuestion,
+            realExportFile,
+            [](const QUrl& url) { return QDesktopServices::openUrl(url); }};
 }
 
 } // namespace
@@ -115,6 +134,15 @@ QMessageBox::StandardButton question(QWidget* parent, const QString& text,
                                      QMessageBox::StandardButton defaultButton) {
     return hooks().question ? hooks().question(parent, text, buttons, defaultButton)
                             : realQuestion(parent, text, buttons, defaultButton);
+}
+
+bool exportFile(QWidget* parent, const QByteArray& bytes, const QString& presetFileName) {
+    return hooks().exportFile ? hooks().exportFile(parent, bytes, presetFileName)
+                              : realExportFile(parent, bytes, presetFileName);
+}
+
+bool openUrl(const QUrl& url) {
+    return hooks().openUrl ? hooks().openUrl(url) : QDesktopServices::openUrl(url);
 }
 
 QMessageBox::StandardButton askToSave(QWidget* parent, const QString& text) {

@@ -1,13 +1,16 @@
 #pragma once
 // Every modal dialog the program shows goes through here, so tests can observe and
-// answer them instead of blocking on a real dialog.
+// answer them instead of blocking on a real dialog; so does a file handed to another
+// program of the system (the viewer that prints a handout).
 
+#include <QByteArray>
 #include <QMessageBox>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
+class QUrl;
 class QWidget;
 
 namespace Dialogs {
@@ -24,6 +27,13 @@ struct Hooks {
                                               QMessageBox::StandardButtons buttons,
                                               QMessageBox::StandardButton defaultButton)>
         question;
+    // A file the program made for the user (a handout), under the name proposed: the save
+    // dialog, then the bytes written. False when the dialog was cancelled; a file that cannot
+    // be written raises the file error. The page downloads it.
+    std::function<bool(QWidget* parent, const QByteArray& bytes, const QString& presetFileName)>
+        exportFile;
+    // Opens a file in the system's program for it; false when there is none.
+    std::function<bool(const QUrl& url)> openUrl;
 };
 
 // The hooks in force; tests replace members, and resetHooks() restores the real dialogs.
@@ -42,6 +52,9 @@ std::unique_ptr<QMessageBox> questionBox(QWidget* parent, const QString& text,
                                          QMessageBox::StandardButtons buttons,
                                          QMessageBox::StandardButton defaultButton);
 QMessageBox::StandardButton questionAnswer(QMessageBox::StandardButtons buttons, int result);
+
+bool exportFile(QWidget* parent, const QByteArray& bytes, const QString& presetFileName);
+bool openUrl(const QUrl& url);
 
 // Save, Discard or Cancel, Save the default.
 QMessageBox::StandardButton askToSave(QWidget* parent, const QString& text);

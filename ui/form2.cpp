@@ -4,6 +4,7 @@
 #include "button_looks.h"
 #include "dialogs.h"
 #include "screen_fit.h"
+#include "zoom.h"
 #include "simulator/loader.h"
 #include "ui_form2.h"
 
@@ -22,6 +23,7 @@ using veltrix::SimTimer;
 TForm2::TForm2(veltrix::Listing& listing, veltrix::TextField& edit8, QWidget* parent)
     : QWidget(parent), ui(new Ui::TForm2), listing_(listing), edit8_(edit8) {
     ui->setupUi(this);
+    Zoom::follow(*this);
     placeOnScreen(this, {518, 279});
 
     // The layout's captions are sized for a window font 11 pixels high.

@@ -39,8 +39,8 @@ void fit(QWidget* window, const QPoint& position) {
 // window once and goes; later moves are the user's.
 class FrameWatch : public QObject {
 public:
-    FrameWatch(QWidget* window, const QPoint& position)
-        : QObject(window), window_(window), position_(position) {
+    FrameWatch(QWidget* window, const QPoint& position, std::function<void()> framed)
+        : QObject(window), window_(window), position_(position), framed_(std::move(framed)) {
         window->installEventFilter(this);
     }
 
@@ -55,6 +55,8 @@ public:
             QMetaObject::invokeMethod(
                 this,
                 [this] {
+                    if (framed_)
+                        framed_();
                     const QScreen* screen = screenAt(position_, window_);
                     if (screen && !screen->availableGeometry().contains(frameOnScreen(
                                       window_, window_->frameGeometry().topLeft(), *screen)))
@@ -69,6 +71,7 @@ public:
 private:
     QWidget* window_;
     QPoint position_;
+    std::function<void()> framed_;
 };
 
 } // namespace
@@ -78,7 +81,11 @@ QPoint fittedPosition(const QRect& frame, const QRect& available) {
             fittedStart(frame.top(), frame.height(), available.top(), available.height())};
 }
 
-void placeOnScreen(QWidget* window, const QPoint& position) {
+void placeOnScreen(QWidget* window, const QPoint& position, std::function<void()> framed) {
     fit(window, position);
-    new FrameWatch(window, position);
+    new FrameWatch(window, position, std::move(framed));
+}
+
+void keepOnScreen(QWidget* window) {
+    fit(window, window->frameGeometry().topLeft());
 }
