@@ -80,6 +80,8 @@ private:
     veltrix::TextField& edit8() override;
 
     QTimer* timer(veltrix::SimTimer which) const;
+    // The controls the code sizes by their text or state, sized again at the zoom.
+    void sizeByContent();
 
     veltrix::Listing& listing_;
     veltrix::TextField& edit8_;

@@ -124,8 +124,12 @@ StoredLayout* storedLayout(QWidget& window) {
 }
 
 int currentPercent = Zoom::ActualPercent;
-QList<QPointer<QWidget>>& followers() {
-    static QList<QPointer<QWidget>> windows;
+struct Follower {
+    QPointer<QWidget> window;
+    std::function<void()> rescaled;
+};
+QList<Follower>& followers() {
+    static QList<Follower> windows;
     return windows;
 }
 
@@ -154,9 +158,15 @@ void scaleWindow(QWidget& window, double factor) {
     }
 }
 
-void follow(QWidget& window) {
-    followers().append(&window);
+void follow(QWidget& window, std::function<void()> rescaled) {
+    followers().append({&window, rescaled});
     scaleWindow(window, currentPercent / 100.0);
+    if (rescaled)
+        rescaled();
+}
+
+int pixels(int layoutPixels) {
+    return static_cast<int>(std::lround(layoutPixels * currentPercent / 100.0));
 }
 
 int percent() {
@@ -165,10 +175,13 @@ int percent() {
 
 void setPercent(int percent) {
     currentPercent = percent;
-    QList<QPointer<QWidget>>& windows = followers();
-    windows.removeAll(nullptr);
-    for (QWidget* window : windows)
-        scaleWindow(*window, percent / 100.0);
+    QList<Follower>& windows = followers();
+    windows.removeIf([](const Follower& f) { return !f.window; });
+    for (const Follower& f : QList<Follower>(windows)) {
+        scaleWindow(*f.window, percent / 100.0);
+        if (f.rescaled)
+            f.rescaled();
+    }
 }
 
 QList<int> steps() {

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QSize>
 
+#include <functional>
+
 class QWidget;
 
 namespace Zoom {
@@ -23,8 +25,12 @@ constexpr int ActualPercent = 100;
 // Controls that a Qt layout places are left to it, fonts scaled.
 void scaleWindow(QWidget& window, double factor);
 
-// `window` follows the zoom from now on, at the present zoom at once.
-void follow(QWidget& window);
+// `window` follows the zoom from now on, at the present zoom at once. `rescaled` runs after
+// each scaling: a window whose code sizes controls by their content sizes them again.
+void follow(QWidget& window, std::function<void()> rescaled = {});
+
+// `layoutPixels` of a layout at the present zoom: for code that sizes controls itself.
+int pixels(int layoutPixels);
 
 // The zoom of every window that follows it, in percent.
 int percent();
