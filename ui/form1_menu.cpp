@@ -93,7 +93,7 @@ void TForm1::setUpMenu() {
     addMenuAction(*m.file, w, tr("&New"), keys({Qt::CTRL | Qt::Key_N}), click(ui->Button61));
     addMenuAction(*m.file, w, tr("&Open…"), keys({Qt::CTRL | Qt::Key_O}), click(ui->Button59));
     actions_.recent = m.file->addMenu(tr("Open &Recent"));
-    connect(actions_.recent, &QMenu::aboutToShow, this, [this] { fillRecentMenu(); });
+    connect(m.file, &QMenu::aboutToShow, this, [this] { fillRecentMenu(); });
     fillRecentMenu();
     QMenu* shipped = m.file->addMenu(tr("E&xamples"));
     for (const QString& example : examples())
