@@ -12,6 +12,7 @@
 #include "screen_fit.h"
 #include "ui_form1.h"
 #include "ui_form2.h"
+#include "user_settings.h"
 #include "zoom.h"
 
 #include <QAction>
@@ -22,7 +23,6 @@
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMenu>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -109,15 +109,14 @@ void TForm1::setUpMenu() {
         addMenuAction(*m.file, w, tr("&Quit"), keys({Qt::CTRL | Qt::Key_Q}), [this] { close(); });
     }
 
-    actions_.undo = addMenuAction(*m.edit, w, tr("&Undo"), keys({Qt::CTRL | Qt::Key_Z}),
-                                  [this] { undo(); });
-    actions_.redo =
-        addMenuAction(*m.edit, w, tr("&Redo"),
-                      keys({Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z}),
-                      [this] { redo(); });
+    actions_.undo =
+        addMenuAction(*m.edit, w, tr("&Undo"), keys({Qt::CTRL | Qt::Key_Z}), [this] { undo(); });
+    actions_.redo = addMenuAction(*m.edit, w, tr("&Redo"),
+                                  keys({Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z}),
+                                  [this] { redo(); });
     m.edit->addSeparator();
-    actions_.cut = addMenuAction(*m.edit, w, tr("Cu&t"), keys({Qt::CTRL | Qt::Key_X}),
-                                 [this] { cutLines(); });
+    actions_.cut =
+        addMenuAction(*m.edit, w, tr("Cu&t"), keys({Qt::CTRL | Qt::Key_X}), [this] { cutLines(); });
     actions_.copy = addMenuAction(*m.edit, w, tr("&Copy"), keys({Qt::CTRL | Qt::Key_C}),
                                   [this] { copyLines(); });
     actions_.paste = addMenuAction(*m.edit, w, tr("&Paste"), keys({Qt::CTRL | Qt::Key_V}),
@@ -129,35 +128,35 @@ void TForm1::setUpMenu() {
         action->setShortcutContext(Qt::WidgetShortcut);
         return action;
     };
-    actions_.remove = listingKey(addMenuAction(*m.edit, w, tr("&Delete"),
-                                               keys({QKeyCombination(Qt::Key_Delete)}),
-                                               [this] { deleteLines(); }));
-    actions_.moveUp = listingKey(addMenuAction(*m.edit, w, tr("Mo&ve Up"),
-                                               keys({Qt::ALT | Qt::Key_Up}),
-                                               [this] { moveLinesUp(); }));
-    actions_.moveDown = listingKey(addMenuAction(*m.edit, w, tr("Move Do&wn"),
-                                                 keys({Qt::ALT | Qt::Key_Down}),
-                                                 [this] { moveLinesDown(); }));
+    actions_.remove =
+        listingKey(addMenuAction(*m.edit, w, tr("&Delete"), keys({QKeyCombination(Qt::Key_Delete)}),
+                                 [this] { deleteLines(); }));
+    actions_.moveUp = listingKey(addMenuAction(
+        *m.edit, w, tr("Mo&ve Up"), keys({Qt::ALT | Qt::Key_Up}), [this] { moveLinesUp(); }));
+    actions_.moveDown = listingKey(addMenuAction(
+        *m.edit, w, tr("Move Do&wn"), keys({Qt::ALT | Qt::Key_Down}), [this] { moveLinesDown(); }));
     m.edit->addSeparator();
-    actions_.changeOperand = listingKey(addMenuAction(*m.edit, w, tr("C&hange Operand…"),
-                                                      keys({QKeyCombination(Qt::Key_F2)}),
-                                                      [this] { changeOperand(); }));
+    actions_.changeOperand =
+        listingKey(addMenuAction(*m.edit, w, tr("C&hange Operand…"),
+                                 keys({QKeyCombination(Qt::Key_F2)}), [this] { changeOperand(); }));
 
     const auto inPage = [](QList<QKeySequence> desktopKeys) {
         return InThePage ? QList<QKeySequence>() : desktopKeys;
     };
-    actions_.zoomIn = addMenuAction(
-        *m.view, w, tr("Zoom &In"),
-        inPage(keys({Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal,
-                     (Qt::ControlModifier | Qt::KeypadModifier) | Qt::Key_Plus})),
-        [this] { zoomIn(); });
-    actions_.zoomOut = addMenuAction(
-        *m.view, w, tr("Zoom &Out"),
-        inPage(keys({Qt::CTRL | Qt::Key_Minus, (Qt::ControlModifier | Qt::KeypadModifier) | Qt::Key_Minus})),
-        [this] { zoomOut(); });
+    actions_.zoomIn =
+        addMenuAction(*m.view, w, tr("Zoom &In"),
+                      inPage(keys({Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal,
+                                   (Qt::ControlModifier | Qt::KeypadModifier) | Qt::Key_Plus})),
+                      [this] { zoomIn(); });
+    actions_.zoomOut =
+        addMenuAction(*m.view, w, tr("Zoom &Out"),
+                      inPage(keys({Qt::CTRL | Qt::Key_Minus,
+                                   (Qt::ControlModifier | Qt::KeypadModifier) | Qt::Key_Minus})),
+                      [this] { zoomOut(); });
     actions_.actualSize =
         addMenuAction(*m.view, w, tr("&Actual Size"),
-                      inPage(keys({Qt::CTRL | Qt::Key_0, (Qt::ControlModifier | Qt::KeypadModifier) | Qt::Key_0})),
+                      inPage(keys({Qt::CTRL | Qt::Key_0,
+                                   (Qt::ControlModifier | Qt::KeypadModifier) | Qt::Key_0})),
                       [this] { setZoom(Zoom::ActualPercent); });
 
     addMenuAction(*m.board, w, tr("&Run"), {}, click(ui->Button62));
@@ -183,8 +182,7 @@ void TForm1::setUpMenu() {
             for (const QAction* action : menu->actions())
                 if (!action->shortcuts().isEmpty())
                     text += QStringLiteral("%1\t%2\n")
-                                .arg(action->shortcuts().first().toString(
-                                         QKeySequence::NativeText),
+                                .arg(action->shortcuts().first().toString(QKeySequence::NativeText),
                                      action->text().remove(QLatin1Char('&')));
         text += tr("\nDel (with any modifier), Alt+Up, Alt+Down and F2 act while the listing "
                    "has the focus.");
@@ -200,11 +198,10 @@ void TForm1::setUpMenu() {
     });
 
     // The states follow what the entries act on; the shortcuts see them too.
-    for (QMenu* menu : {mainMenu_.file, mainMenu_.edit, mainMenu_.view, mainMenu_.board,
-                        mainMenu_.simulator})
+    for (QMenu* menu :
+         {mainMenu_.file, mainMenu_.edit, mainMenu_.view, mainMenu_.board, mainMenu_.simulator})
         connect(menu, &QMenu::aboutToShow, this, [this] { updateMenuStates(); });
-    connect(ui->ListBox1, &QListWidget::itemSelectionChanged, this,
-            [this] { updateMenuStates(); });
+    connect(ui->ListBox1, &QListWidget::itemSelectionChanged, this, [this] { updateMenuStates(); });
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             [this] { updateMenuStates(); });
     updateMenuStates();
@@ -277,7 +274,7 @@ void TForm1::fitZoomToScreen() {
 // --- Recent files and examples --------------------------------------------------------------
 
 QStringList TForm1::recentFiles() {
-    return QSettings().value(RecentKey).toStringList().mid(0, RecentFilesKept);
+    return userSettings()->value(RecentKey).toStringList().mid(0, RecentFilesKept);
 }
 
 void TForm1::rememberRecent(const QString& path) {
@@ -285,7 +282,7 @@ void TForm1::rememberRecent(const QString& path) {
     QStringList files = recentFiles();
     files.removeAll(file);
     files.prepend(file);
-    QSettings().setValue(RecentKey, files.mid(0, RecentFilesKept));
+    userSettings()->setValue(RecentKey, files.mid(0, RecentFilesKept));
 }
 
 void TForm1::fillRecentMenu() {
@@ -306,7 +303,7 @@ void TForm1::openRecent(const QString& path) {
         if (!QFileInfo(path).isFile()) {
             QStringList files = recentFiles();
             files.removeAll(path);
-            QSettings().setValue(RecentKey, files);
+            userSettings()->setValue(RecentKey, files);
             fillRecentMenu();
             Dialogs::showMessage(this, tr("\"%1\" is no longer there; it was taken off the list "
                                           "of recent files.")
@@ -338,8 +335,8 @@ void TForm1::openExample(const QString& resource) {
         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
         const QString documents =
             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        openProgramPath(copy, QDir(documents.isEmpty() ? QDir::homePath() : documents)
-                                  .filePath(name));
+        openProgramPath(copy,
+                        QDir(documents.isEmpty() ? QDir::homePath() : documents).filePath(name));
     });
 }
 

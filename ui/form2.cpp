@@ -4,9 +4,9 @@
 #include "button_looks.h"
 #include "dialogs.h"
 #include "screen_fit.h"
-#include "zoom.h"
 #include "simulator/loader.h"
 #include "ui_form2.h"
+#include "zoom.h"
 
 #include <QCheckBox>
 #include <QLabel>

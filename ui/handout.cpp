@@ -26,9 +26,9 @@ QByteArray handoutPdf(const veltrix::Listing& listing, const QString& title, QDa
         if (line == veltrix::StartMarker || line == veltrix::EndMarker)
             continue;
         const int address = addresses[static_cast<std::size_t>(i - 1)];
-        const QString column = address < 0 ? QStringLiteral("  ")
-                                           : QStringLiteral("%1").arg(address, 2, 16, QChar('0'))
-                                                 .toUpper();
+        const QString column = address < 0
+                                   ? QStringLiteral("  ")
+                                   : QStringLiteral("%1").arg(address, 2, 16, QChar('0')).toUpper();
         lines << column + QStringLiteral("  ") + QString::fromStdString(line);
     }
 
@@ -57,8 +57,8 @@ QByteArray handoutPdf(const veltrix::Listing& listing, const QString& title, QDa
     const qreal lineHeight = QFontMetricsF(mono, &writer).lineSpacing();
     const qreal headHeight = QFontMetricsF(heading, &writer).lineSpacing() * 2;
     const qreal footHeight = QFontMetricsF(small, &writer).lineSpacing() * 2;
-    const int perPage = std::max(1, static_cast<int>((page.height() - headHeight - footHeight) /
-                                                     lineHeight));
+    const int perPage =
+        std::max(1, static_cast<int>((page.height() - headHeight - footHeight) / lineHeight));
     const int pages = std::max<int>(1, static_cast<int>((lines.size() + perPage - 1) / perPage));
     const QString day = QLocale().toString(date, QLocale::LongFormat);
 
@@ -80,10 +80,10 @@ QByteArray handoutPdf(const veltrix::Listing& listing, const QString& title, QDa
             y += lineHeight;
         }
         painter.setFont(small);
-        painter.drawText(QRectF(page.left(), page.bottom() - footHeight / 2, page.width(),
-                                footHeight / 2),
-                         Qt::AlignHCenter | Qt::AlignBottom,
-                         QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages));
+        painter.drawText(
+            QRectF(page.left(), page.bottom() - footHeight / 2, page.width(), footHeight / 2),
+            Qt::AlignHCenter | Qt::AlignBottom,
+            QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages));
     }
     painter.end();
     return pdf;

@@ -1,5 +1,7 @@
 #include "zoom.h"
 
+#include "user_settings.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QLayout>
@@ -7,7 +9,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
-#include <QSettings>
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +32,8 @@ struct LayoutFont {
         if (font.pointSizeF() > 0)
             font.setPointSizeF(font.pointSizeF() * factor);
         else if (font.pixelSize() > 0)
-            font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * factor))));
+            font.setPixelSize(
+                std::max(1, static_cast<int>(std::lround(font.pixelSize() * factor))));
     }
 };
 
@@ -227,12 +229,12 @@ int largestFitting(const QWidget& window, int percent) {
 
 int savedPercent() {
     bool ok = false;
-    const int saved = QSettings().value(ZoomKey, ActualPercent).toInt(&ok);
+    const int saved = userSettings()->value(ZoomKey, ActualPercent).toInt(&ok);
     return ok && steps().contains(saved) ? saved : ActualPercent;
 }
 
 void savePercent(int percent) {
-    QSettings().setValue(ZoomKey, percent);
+    userSettings()->setValue(ZoomKey, percent);
 }
 
 } // namespace Zoom

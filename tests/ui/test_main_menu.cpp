@@ -11,6 +11,7 @@
 #include "program/listing.h"
 #include "ui_form1.h"
 #include "ui_form2.h"
+#include "user_settings.h"
 #include "zoom.h"
 
 #include <QClipboard>
@@ -18,7 +19,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QToolTip>
@@ -115,7 +115,7 @@ private slots:
         opened.clear();
         openDialogs = 0;
         Zoom::savePercent(Zoom::ActualPercent);
-        QSettings().remove("files/recent");
+        userSettings()->remove("files/recent");
         form1 = std::make_unique<TForm1>();
         form2 = std::make_unique<TForm2>(form1->listing(), form1->edit8());
         form1->setSimulatorWindow(form2.get());
@@ -147,57 +147,106 @@ private slots:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<Check>("effect");
         const Check none = [](TForm1&, TForm2&) {};
-        QTest::newRow("New") << "file" << "&New" << "Ctrl+N" << Check([](TForm1& f, TForm2&) {
-            QCOMPARE(f.listing().count(), 2); // the line composed first is gone
-        });
-        QTest::newRow("Open") << "file" << "&Open…" << "Ctrl+O" << none;
-        QTest::newRow("Save") << "file" << "&Save…" << "Ctrl+S" << none;
-        QTest::newRow("Export PDF") << "file" << "&Export PDF…" << "" << none;
-        QTest::newRow("Print") << "file" << "&Print…" << "Ctrl+P" << none;
-        QTest::newRow("Undo") << "edit" << "&Undo" << "Ctrl+Z" << Check([](TForm1& f, TForm2&) {
-            QCOMPARE(f.listing().count(), 2);
-        });
-        QTest::newRow("Redo") << "edit" << "&Redo" << "Ctrl+Y, Ctrl+Shift+Z" << none;
-        QTest::newRow("Cut") << "edit" << "Cu&t" << "Ctrl+X" << none;
-        QTest::newRow("Copy") << "edit" << "&Copy" << "Ctrl+C" << none;
-        QTest::newRow("Paste") << "edit" << "&Paste" << "Ctrl+V" << none;
-        QTest::newRow("Delete") << "edit" << "&Delete" << "Del" << none;
-        QTest::newRow("Move Up") << "edit" << "Mo&ve Up" << "Alt+Up" << none;
-        QTest::newRow("Move Down") << "edit" << "Move Do&wn" << "Alt+Down" << none;
-        QTest::newRow("Change Operand") << "edit" << "C&hange Operand…" << "F2" << none;
-        QTest::newRow("Zoom In")
-            << "view" << "Zoom &In" << "Ctrl++, Ctrl+=, Ctrl+Num++" << Check([](TForm1&, TForm2&) {
-                   QCOMPARE(Zoom::percent(), 125);
-               });
-        QTest::newRow("Zoom Out") << "view" << "Zoom &Out" << "Ctrl+-, Ctrl+Num+-"
+        QTest::newRow("New") << "file"
+                             << "&New"
+                             << "Ctrl+N" << Check([](TForm1& f, TForm2&) {
+                                    QCOMPARE(f.listing().count(),
+                                             2); // the line composed first is gone
+                                });
+        QTest::newRow("Open") << "file"
+                              << "&Open…"
+                              << "Ctrl+O" << none;
+        QTest::newRow("Save") << "file"
+                              << "&Save…"
+                              << "Ctrl+S" << none;
+        QTest::newRow("Export PDF") << "file"
+                                    << "&Export PDF…"
+                                    << "" << none;
+        QTest::newRow("Print") << "file"
+                               << "&Print…"
+                               << "Ctrl+P" << none;
+        QTest::newRow("Undo") << "edit"
+                              << "&Undo"
+                              << "Ctrl+Z" << Check([](TForm1& f, TForm2&) {
+                                     QCOMPARE(f.listing().count(), 2);
+                                 });
+        QTest::newRow("Redo") << "edit"
+                              << "&Redo"
+                              << "Ctrl+Y, Ctrl+Shift+Z" << none;
+        QTest::newRow("Cut") << "edit"
+                             << "Cu&t"
+                             << "Ctrl+X" << none;
+        QTest::newRow("Copy") << "edit"
+                              << "&Copy"
+                              << "Ctrl+C" << none;
+        QTest::newRow("Paste") << "edit"
+                               << "&Paste"
+                               << "Ctrl+V" << none;
+        QTest::newRow("Delete") << "edit"
+                                << "&Delete"
+                                << "Del" << none;
+        QTest::newRow("Move Up") << "edit"
+                                 << "Mo&ve Up"
+                                 << "Alt+Up" << none;
+        QTest::newRow("Move Down") << "edit"
+                                   << "Move Do&wn"
+                                   << "Alt+Down" << none;
+        QTest::newRow("Change Operand") << "edit"
+                                        << "C&hange Operand…"
+                                        << "F2" << none;
+        QTest::newRow("Zoom In") << "view"
+                                 << "Zoom &In"
+                                 << "Ctrl++, Ctrl+=, Ctrl+Num++"
+                                 << Check([](TForm1&, TForm2&) { QCOMPARE(Zoom::percent(), 125); });
+        QTest::newRow("Zoom Out") << "view"
+                                  << "Zoom &Out"
+                                  << "Ctrl+-, Ctrl+Num+-"
                                   << Check([](TForm1&, TForm2&) { QCOMPARE(Zoom::percent(), 75); });
-        QTest::newRow("Actual Size") << "view" << "&Actual Size" << "Ctrl+0, Ctrl+Num+0" << none;
-        QTest::newRow("Run") << "board" << "&Run" << "" << none;
-        QTest::newRow("EEPROM") << "board" << "&EEPROM" << "" << none;
-        QTest::newRow("Stop") << "board" << "&Stop" << "" << none;
-        QTest::newRow("Go") << "board" << "&Go" << "" << none;
-        QTest::newRow("Simulate") << "simulator" << "&Simulate" << ""
+        QTest::newRow("Actual Size") << "view"
+                                     << "&Actual Size"
+                                     << "Ctrl+0, Ctrl+Num+0" << none;
+        QTest::newRow("Run") << "board"
+                             << "&Run"
+                             << "" << none;
+        QTest::newRow("EEPROM") << "board"
+                                << "&EEPROM"
+                                << "" << none;
+        QTest::newRow("Stop") << "board"
+                              << "&Stop"
+                              << "" << none;
+        QTest::newRow("Go") << "board"
+                            << "&Go"
+                            << "" << none;
+        QTest::newRow("Simulate") << "simulator"
+                                  << "&Simulate"
+                                  << ""
                                   << Check([](TForm1&, TForm2& f2) { QVERIFY(f2.isVisible()); });
         QTest::newRow("First Program")
-            << "help" << "&First Program" << "" << Check([this](TForm1&, TForm2&) {
+            << "help"
+            << "&First Program"
+            << "" << Check([this](TForm1&, TForm2&) {
                    QWidget* window = lesson();
                    QVERIFY(window && window->isVisible());
                    QVERIFY(window->findChild<QTextBrowser*>()->toPlainText().contains(
                        "Your first program"));
                });
-        QTest::newRow("Keyboard Shortcuts")
-            << "help" << "&Keyboard Shortcuts" << "" << Check([this](TForm1&, TForm2&) {
-                   QCOMPARE(messages.size(), 1);
-                   QVERIFY(messages[0].contains("Ctrl+Z\tUndo"));
-                   QVERIFY(messages[0].contains("F2"));
-               });
-        QTest::newRow("About") << "help" << "&About Veltrix" << ""
-                               << Check([this](TForm1&, TForm2&) {
+        QTest::newRow("Keyboard Shortcuts") << "help"
+                                            << "&Keyboard Shortcuts"
+                                            << "" << Check([this](TForm1&, TForm2&) {
+                                                   QCOMPARE(messages.size(), 1);
+                                                   QVERIFY(messages[0].contains("Ctrl+Z\tUndo"));
+                                                   QVERIFY(messages[0].contains("F2"));
+                                               });
+        QTest::newRow("About") << "help"
+                               << "&About Veltrix"
+                               << "" << Check([this](TForm1&, TForm2&) {
                                       QCOMPARE(messages.size(), 1);
                                       QVERIFY(messages[0].contains("Veltrix 3.0"));
                                       QVERIFY(messages[0].contains("MIT"));
                                   });
-        QTest::newRow("Quit") << "file" << "&Quit" << "Ctrl+Q"
+        QTest::newRow("Quit") << "file"
+                              << "&Quit"
+                              << "Ctrl+Q"
                               << Check([](TForm1& f, TForm2&) { QVERIFY(!f.isVisible()); });
     }
 
@@ -207,8 +256,8 @@ private slots:
         QFETCH(QString, keys);
         QFETCH(Check, effect);
         const MainMenu& m = form1->mainMenu();
-        const QMap<QString, QMenu*> menus = {{"file", m.file},         {"edit", m.edit},
-                                             {"view", m.view},         {"board", m.board},
+        const QMap<QString, QMenu*> menus = {{"file", m.file},           {"edit", m.edit},
+                                             {"view", m.view},           {"board", m.board},
                                              {"simulator", m.simulator}, {"help", m.help}};
         QAction* action = entry(menus[menu], text);
         QVERIFY2(action, qPrintable(text));
@@ -225,18 +274,18 @@ private slots:
 
         // What it does: the same as its button.
         const QMap<QString, QPushButton*> buttons = {
-            {"&New", form1->ui->Button61}, {"&Open…", form1->ui->Button59},
-            {"&Save…", form1->ui->Button60}, {"&Run", form1->ui->Button62},
+            {"&New", form1->ui->Button61},    {"&Open…", form1->ui->Button59},
+            {"&Save…", form1->ui->Button60},  {"&Run", form1->ui->Button62},
             {"&EEPROM", form1->ui->Button63}, {"&Stop", form1->ui->Button64},
-            {"&Go", form1->ui->Button65}, {"&Simulate", form1->ui->Button66}};
+            {"&Go", form1->ui->Button65},     {"&Simulate", form1->ui->Button66}};
         QSignalSpy clicked(buttons.value(text, form1->ui->Button1), &QPushButton::clicked);
         composeLine(24); // "A = A + 1", a change to undo, a program to throw away
         if (text == "&Redo")
             form1->undo();
         if (!action->isEnabled()) {
             QVERIFY2(text.contains("Cu&t") || text == "&Copy" || text == "&Delete" ||
-                         text.startsWith("Mo") || text.startsWith("C&hange") ||
-                         text == "&Paste" || text == "&Actual Size",
+                         text.startsWith("Mo") || text.startsWith("C&hange") || text == "&Paste" ||
+                         text == "&Actual Size",
                      qPrintable(text + " is disabled"));
             return;
         }
@@ -324,7 +373,7 @@ private slots:
         QVERIFY(!enabled(m.edit, "&Copy")); // the end mark is selected
         QVERIFY(!enabled(m.edit, "&Delete"));
         QVERIFY(!enabled(m.simulator, "Start/S&top")); // the simulator window is hidden
-        QVERIFY(!enabled(m.file, "Open &Recent")); // nothing opened yet
+        QVERIFY(!enabled(m.file, "Open &Recent"));     // nothing opened yet
         QGuiApplication::clipboard()->clear();
         QVERIFY(!enabled(m.edit, "&Paste"));
         QGuiApplication::clipboard()->setText("0x2800  A = A + 1");
@@ -440,8 +489,8 @@ private slots:
         QAction* blink = entry(entry(form1->mainMenu().file, "E&xamples")->menu(), "blink.vtrx");
         QVERIFY(blink);
         blink->trigger();
-        QStringList lines = readAll(QFINDTESTDATA("../../examples/blink.vtrx"))
-                                .split("\r\n", Qt::SkipEmptyParts);
+        QStringList lines =
+            readAll(QFINDTESTDATA("../../examples/blink.vtrx")).split("\r\n", Qt::SkipEmptyParts);
         QCOMPARE(listing(*form1).mid(2, lines.size()), lines);
         QCOMPARE(listing(*form1).first(), QString("  blink.vtrx"));
         // Save proposes the pupil's documents, not the copy the example was read from.
@@ -475,9 +524,9 @@ private slots:
         QProcess info;
         info.start("pdfinfo", {pdf});
         QVERIFY(info.waitForFinished());
-        const QString paper =
-            QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? "(letter)"
-                                                                               : "(A4)";
+        const QString paper = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem
+                                  ? "(letter)"
+                                  : "(A4)";
         QVERIFY2(QString::fromUtf8(info.readAllStandardOutput()).contains(paper),
                  qPrintable(paper));
     }

@@ -46,8 +46,8 @@ QHash<QString, QFont> fonts(const QWidget& window) {
 // The controls whose size the window sets from their text or state, at every zoom: their
 // places are the layout's, their sizes not.
 bool sizedByContent(const QWidget& control) {
-    static const QStringList names = {"Label1", "Label4", "Label8", "Label20", "Label21",
-                                      "Button9", "Button10"};
+    static const QStringList names = {"Label1",  "Label4",  "Label8",  "Label20",
+                                      "Label21", "Button9", "Button10"};
     return control.window()->objectName() == "Form2" &&
            (names.contains(control.objectName()) || qobject_cast<const QCheckBox*>(&control));
 }
@@ -148,7 +148,8 @@ private slots:
         QWidget bare2;
         Ui::TForm2 layout2;
         layout2.setupUi(&bare2);
-        const QString faults = misplaced(form1, bare1, factor, fonts1) + misplaced(form2, bare2, factor, fonts2);
+        const QString faults =
+            misplaced(form1, bare1, factor, fonts1) + misplaced(form2, bare2, factor, fonts2);
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
         const QSize client = form1.centralWidget()->size();
         QVERIFY2(qAbs(client.width() - 722 * factor) <= 1 &&
@@ -165,10 +166,11 @@ private slots:
         const QRect frame = form1.frameGeometry();
         const QSize decoration = frame.size() - form1.size();
         const double grow = (expected + Zoom::StepPercent) / double(expected);
-        const QSize next = decoration + QSize(qCeil(form1.width() * grow),
-                                              qCeil(form1.height() * grow));
+        const QSize next =
+            decoration + QSize(qCeil(form1.width() * grow), qCeil(form1.height() * grow));
         const QSize area = form1.screen()->availableGeometry().size();
-        const bool wouldFit = next.width() <= area.width() + 2 && next.height() <= area.height() + 2;
+        const bool wouldFit =
+            next.width() <= area.width() + 2 && next.height() <= area.height() + 2;
         QVERIFY2(offered == wouldFit || (offered && expected == Zoom::MaximumPercent),
                  qPrintable(QString("offered %1, the next frame %2 x %3")
                                 .arg(offered)
