@@ -265,7 +265,8 @@ const tests = {
             await v.until(async () => !(await v.view()).menu, 'the menu to close');
             return entries;
         };
-        const menus = Object.keys((await v.view()).menus);
+        const bar = (await v.view()).menus;
+        const menus = Object.keys(bar).sort((a, b) => bar[a][0] - bar[b][0]);
         check(JSON.stringify(menus) === JSON.stringify(['File', 'Edit', 'View', 'Board', 'Simulator', 'Help']),
             'the menu bar: ' + menus);
 
