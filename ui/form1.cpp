@@ -199,6 +199,9 @@ TForm1::~TForm1() {
 
 void TForm1::setSimulatorWindow(TForm2* window) {
     simulatorWindow_ = window;
+    // Its entries in the Simulator menu follow whether it is shown.
+    if (window)
+        window->installEventFilter(this);
 }
 
 veltrix::Listing& TForm1::listing() {
@@ -257,6 +260,9 @@ std::function<void()> TForm1::listingMenuKey(const QKeyEvent* press) {
 
 // Key presses reach the handlers first; the control then handles the key as usual.
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == simulatorWindow_ &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        updateMenuStates();
     if (event->type() == QEvent::KeyPress) {
         const auto* press = static_cast<QKeyEvent*>(event);
         const int key = virtualKeyCode(press->key());

@@ -35,13 +35,19 @@ QAction* entry(QMenu* menu, const QString& text) {
     return nullptr;
 }
 
-// Opens `menu` from the menu bar with the mouse and clicks `action` in it.
-void choose(TForm1& window, QMenu* menu, QAction* action) {
+// Opens `menu` from the menu bar with the mouse and clicks `action` in it; false, and the menu
+// closed, when the open menu shows the entry disabled.
+bool choose(TForm1& window, QMenu* menu, QAction* action) {
     QMenuBar* bar = window.menuBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-    QTRY_VERIFY(menu->isVisible());
+    if (!QTest::qWaitFor([&] { return menu->isVisible(); }))
+        return false;
+    if (!action->isEnabled()) {
+        menu->close();
+        return false;
+    }
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-    QTRY_VERIFY(!menu->isVisible());
+    return QTest::qWaitFor([&] { return !menu->isVisible(); });
 }
 
 QString readAll(const QString& path) {
@@ -221,14 +227,26 @@ private slots:
                                   << "&Simulate"
                                   << ""
                                   << Check([](TForm1&, TForm2& f2) { QVERIFY(f2.isVisible()); });
+        QTest::newRow("Start/Stop") << "simulator"
+                                    << "Start/S&top"
+                                    << "" << Check([](TForm1&, TForm2& f2) {
+                                           QCOMPARE(f2.ui->Button9->text(), QString("Stop"));
+                                       });
+        QTest::newRow("Step") << "simulator"
+                              << "Ste&p"
+                              << "" << none;
         QTest::newRow("First Program")
             << "help"
             << "&First Program"
             << "" << Check([this](TForm1&, TForm2&) {
                    QWidget* window = lesson();
                    QVERIFY(window && window->isVisible());
-                   QVERIFY(window->findChild<QTextBrowser*>()->toPlainText().contains(
-                       "Your first program"));
+                   const auto* text = window->findChild<QTextBrowser*>();
+                   QVERIFY(text->toPlainText().contains("Your first program"));
+                   // Its pictures are shipped with it.
+                   const QVariant picture = text->document()->resource(
+                       QTextDocument::ImageResource, QUrl("images/main-window.png"));
+                   QVERIFY(picture.isValid() && !picture.value<QImage>().isNull());
                });
         QTest::newRow("Keyboard Shortcuts") << "help"
                                             << "&Keyboard Shortcuts"
@@ -274,22 +292,26 @@ private slots:
 
         // What it does: the same as its button.
         const QMap<QString, QPushButton*> buttons = {
-            {"&New", form1->ui->Button61},    {"&Open…", form1->ui->Button59},
-            {"&Save…", form1->ui->Button60},  {"&Run", form1->ui->Button62},
-            {"&EEPROM", form1->ui->Button63}, {"&Stop", form1->ui->Button64},
-            {"&Go", form1->ui->Button65},     {"&Simulate", form1->ui->Button66}};
-        QSignalSpy clicked(buttons.value(text, form1->ui->Button1), &QPushButton::clicked);
+            {"&New", form1->ui->Button61},       {"&Open…", form1->ui->Button59},
+            {"&Save…", form1->ui->Button60},     {"&Run", form1->ui->Button62},
+            {"&EEPROM", form1->ui->Button63},    {"&Stop", form1->ui->Button64},
+            {"&Go", form1->ui->Button65},        {"&Simulate", form1->ui->Button66},
+            {"Start/S&top", form2->ui->Button9}, {"Ste&p", form2->ui->Button10}};
         composeLine(24); // "A = A + 1", a change to undo, a program to throw away
+        if (menu == "simulator" && text != "&Simulate") // its buttons in the shown window
+            QTest::mouseClick(form1->ui->Button66, Qt::LeftButton);
+        if (text == "Ste&p") // a step is offered while the program runs
+            QTest::mouseClick(form2->ui->Button9, Qt::LeftButton);
+        QSignalSpy clicked(buttons.value(text, form1->ui->Button1), &QPushButton::clicked);
         if (text == "&Redo")
             form1->undo();
-        if (!action->isEnabled()) {
+        if (!choose(*form1, menus[menu], action)) {
             QVERIFY2(text.contains("Cu&t") || text == "&Copy" || text == "&Delete" ||
                          text.startsWith("Mo") || text.startsWith("C&hange") || text == "&Paste" ||
                          text == "&Actual Size",
                      qPrintable(text + " is disabled"));
             return;
         }
-        choose(*form1, menus[menu], action);
         if (buttons.contains(text))
             QCOMPARE(clicked.count(), 1);
         if (text == "&Open…")
