@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
+#include <QStatusBar>
 
 #include <algorithm>
 #include <cmath>
@@ -152,6 +153,12 @@ void scaleWindow(QWidget& window, double factor) {
         area->setMinimumSize(client);
         area->setMaximumSize(client);
         window.setMinimumSize(0, 0);
+        // A status bar takes the height of its new font only when asked to lay itself out;
+        // asked now, the window has the height it is shown with.
+        for (QStatusBar* bar : window.findChildren<QStatusBar*>()) {
+            QEvent layoutRequest(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(bar, &layoutRequest);
+        }
         if (QLayout* l = window.layout())
             l->activate();
         window.resize(window.sizeHint().expandedTo(window.minimumSizeHint()));
