@@ -600,8 +600,12 @@ private slots:
         }
         QCOMPARE(form1->ui->Button23->toolTip(),
                  QString("C*Goto L: count C down by one; jump to label L while C is not 0"));
-        QTest::mouseMove(form1->ui->Button23);
-        QTRY_COMPARE(QToolTip::text(), form1->ui->Button23->toolTip());
+        // The event that resting the mouse on it sends.
+        QPushButton* button = form1->ui->Button23;
+        const QPoint middle = button->rect().center();
+        QHelpEvent rest(QEvent::ToolTip, middle, button->mapToGlobal(middle));
+        QApplication::sendEvent(button, &rest);
+        QTRY_COMPARE(QToolTip::text(), button->toolTip());
     }
 };
 
