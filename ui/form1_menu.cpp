@@ -96,9 +96,13 @@ void TForm1::setUpMenu() {
     connect(m.file, &QMenu::aboutToShow, this, [this] { fillRecentMenu(); });
     fillRecentMenu();
     QMenu* shipped = m.file->addMenu(tr("E&xamples"));
-    for (const QString& example : examples())
-        addMenuAction(*shipped, w, QFileInfo(example).fileName(), {},
+    const QStringList shippedFiles = examples();
+    for (int i = 0; i < shippedFiles.size(); ++i) {
+        const QString example = shippedFiles[i];
+        addMenuAction(*shipped, w,
+                      QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(example).fileName()), {},
                       [this, example] { openExample(example); });
+    }
     addMenuAction(*m.file, w, tr("&Save…"), keys({Qt::CTRL | Qt::Key_S}), click(ui->Button60));
     m.file->addSeparator();
     addMenuAction(*m.file, w, tr("&Export PDF…"), {}, [this] { exportPdf(); });
@@ -192,9 +196,7 @@ void TForm1::setUpMenu() {
         Dialogs::showMessage(
             this, tr("Veltrix %1\n\nCompose, simulate and send programs for the board.\n\n"
                      "Free software under the MIT licence.")
-                      .arg(QCoreApplication::applicationVersion().isEmpty()
-                               ? QStringLiteral("3.0")
-                               : QCoreApplication::applicationVersion()));
+                      .arg(QStringLiteral(VELTRIX_VERSION)));
     });
 
     // The states follow what the entries act on; the shortcuts see them too.

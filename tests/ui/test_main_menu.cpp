@@ -508,7 +508,7 @@ private slots:
 
     // The first lesson's program as shipped, and its handout: every line with its address.
     void exampleAndHandout() {
-        QAction* blink = entry(entry(form1->mainMenu().file, "E&xamples")->menu(), "blink.vtrx");
+        QAction* blink = entry(entry(form1->mainMenu().file, "E&xamples")->menu(), "&1 blink.vtrx");
         QVERIFY(blink);
         blink->trigger();
         QStringList lines =
