@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -56,8 +57,20 @@ public:
 
     // A control not seen before joins at the place and font it has now, taken back to 100 %.
     void learn(QWidget* widget) {
+        // Dialogs over the window keep their own sizes; its popup menus follow its font.
+        if (widget->window() != &window_ && !qobject_cast<QMenu*>(widget))
+            return;
+        const bool known = seen.contains(widget);
+        if (!known) {
+            seen.insert(widget);
+            connect(widget, &QObject::destroyed, this, [this, widget] {
+                seen.remove(widget);
+                geometries.remove(widget);
+                fonts.remove(widget);
+            });
+        }
         const QWidget* parent = widget->parentWidget();
-        if (!geometries.contains(widget) && !widget->isWindow() && parent && !parent->layout() &&
+        if (!known && !widget->isWindow() && parent && !parent->layout() &&
             widget != clientOf(window_)) {
             const QRect g = widget->geometry();
             geometries.insert(widget, QRectF(g.x() / factor, g.y() / factor, g.width() / factor,
@@ -101,6 +114,7 @@ private:
     static QRect scaled(const QRectF& r, double factor);
 
     QWidget& window_;
+    QSet<QWidget*> seen;
     QHash<QWidget*, QRectF> geometries;
     QHash<QWidget*, LayoutFont> fonts;
 };
