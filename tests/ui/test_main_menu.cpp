@@ -460,6 +460,26 @@ private slots:
         init(); // for cleanup()
     }
 
+    // A window that follows the zoom may lose and gain controls; a dialog over it keeps its
+    // own size.
+    void zoomOfChangingWindows() {
+        QWidget window;
+        window.resize(200, 100);
+        auto* gone = new QPushButton("gone", &window);
+        gone->setGeometry(10, 10, 80, 20);
+        Zoom::follow(window);
+        form1->setZoom(150);
+        delete gone;
+        auto* later = new QPushButton("later", &window);
+        later->setGeometry(15, 15, 60, 30); // made at 150 %: 10, 10, 40 x 20 of the layout
+        QMessageBox over(QMessageBox::NoIcon, "Veltrix", "over", QMessageBox::Ok, &window);
+        over.resize(300, 120);
+        form1->setZoom(100);
+        QCOMPARE(window.size(), QSize(200, 100));
+        QCOMPARE(later->geometry(), QRect(10, 10, 40, 20));
+        QCOMPARE(over.size(), QSize(300, 120));
+    }
+
     // Open and Save put the file at the top; at most eight; a file gone is taken off with a
     // message, and the program stays.
     void recentFiles() {
