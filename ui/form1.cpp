@@ -194,6 +194,8 @@ TForm1::TForm1(std::unique_ptr<SerialLink::SerialPort> ownPort, SerialLink::Seri
 }
 
 TForm1::~TForm1() {
+    if (simulatorWindow_)
+        simulatorWindow_->shownOrHidden = nullptr;
     delete ui;
 }
 
@@ -201,7 +203,7 @@ void TForm1::setSimulatorWindow(TForm2* window) {
     simulatorWindow_ = window;
     // Its entries in the Simulator menu follow whether it is shown.
     if (window)
-        window->installEventFilter(this);
+        window->shownOrHidden = [this] { updateMenuStates(); };
 }
 
 veltrix::Listing& TForm1::listing() {
@@ -260,9 +262,6 @@ std::function<void()> TForm1::listingMenuKey(const QKeyEvent* press) {
 
 // Key presses reach the handlers first; the control then handles the key as usual.
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == simulatorWindow_ &&
-        (event->type() == QEvent::Show || event->type() == QEvent::Hide))
-        updateMenuStates();
     if (event->type() == QEvent::KeyPress) {
         const auto* press = static_cast<QKeyEvent*>(event);
         const int key = virtualKeyCode(press->key());

@@ -262,6 +262,18 @@ void TForm2::ShowProgram() {
     veltrix::LoadProgram(listing_, edit8_, machine());
 }
 
+void TForm2::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shownOrHidden)
+        shownOrHidden();
+}
+
+void TForm2::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (shownOrHidden)
+        shownOrHidden();
+}
+
 void TForm2::HideAndStop() {
     hide();
     simulator_.Stop();

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QObject;
@@ -59,6 +61,13 @@ public:
 
     QCheckBox* checkBox(int number) const; // CheckBox9 .. CheckBox24
     QLabel* pinLabel(int bit) const;       // Label11 (D0) .. Label18 (D7)
+
+    // Runs when the window is shown or hidden (the main window's menu follows it).
+    std::function<void()> shownOrHidden;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void setCaption(veltrix::Caption label, const std::string& text) override;
