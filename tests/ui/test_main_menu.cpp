@@ -631,6 +631,9 @@ private slots:
 
 int main(int argc, char* argv[]) {
     Application app(argc, argv);
+    // The zoom and the recent files this test keeps are its own: the other tests, running
+    // beside it, start at the zoom of the layout.
+    QCoreApplication::setApplicationName(QStringLiteral("veltrix-test-main-menu"));
     TestMainMenu test;
     return QTest::qExec(&test, argc, argv);
 }
