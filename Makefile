@@ -16,10 +16,12 @@ deps:
 # and read veltrix-cli's waveform dumps with GTKWave's vcd2fst; a German locale shows system
 # messages staying English; the windows' placement is checked under the openbox window manager
 # on a virtual X server. xdg-mime (with File::MimeInfo's mimetype, which it asks outside a
-# desktop session) checks that the package's file type reaches the desktop.
+# desktop session) checks that the package's file type reaches the desktop. Poppler's
+# pdftotext and pdfinfo read the handout back.
 test-deps:
 	@scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine64 desktop-file-utils appstream lintian \
-		devscripts gtkwave locales xvfb xauth openbox xdg-utils shared-mime-info libfile-mimeinfo-perl
+		devscripts gtkwave locales xvfb xauth openbox xdg-utils shared-mime-info libfile-mimeinfo-perl \
+		poppler-utils
 	@scripts/generate-locales.sh $(TEST_LOCALE)
 
 build: deps

@@ -40,4 +40,12 @@ void LoadProgram(const Listing& listing, TextField& edit8, Machine& machine) {
     machine.InstructionCount = count;
 }
 
+std::vector<int> programAddresses(const Listing& listing) {
+    std::vector<int> addresses;
+    int next = 0;
+    for (int i = Listing::FirstProgramIndex; i <= listing.lastProgramIndex(); ++i)
+        addresses.push_back(carriesInstructionWord(listing.line(i)) ? next++ : -1);
+    return addresses;
+}
+
 } // namespace veltrix

@@ -4,6 +4,9 @@
 #include "machine.h"
 #include "program/program_size.h"
 
+#include <stdexcept>
+#include <vector>
+
 namespace veltrix {
 
 class Listing;
@@ -18,5 +21,9 @@ class TextField;
 // number; the lines above it are then already stored and shown, LastAddress,
 // ProgramCounter and InstructionCount keep their old values.
 void LoadProgram(const Listing& listing, TextField& edit8, Machine& machine);
+
+// The address at which LoadProgram stores each line of the program range, in listing order
+// from Listing::FirstProgramIndex; -1 for a line that carries no word (a label, a remark).
+std::vector<int> programAddresses(const Listing& listing);
 
 } // namespace veltrix

@@ -1,10 +1,15 @@
 #include "dialogs.h"
 
+#include "program/errors.h"
+
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
+#include <QUrl>
 
 namespace Dialogs {
 namespace {
@@ -63,12 +68,27 @@ std::optional<QString> realEditText(QWidget* parent, const QString& label, const
     return box->textValue();
 }
 
+bool realExportFile(QWidget* parent, const QByteArray& bytes, const QString& presetFileName) {
+    const QString path = getSaveFileName(parent, presetFileName);
+    if (path.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw veltrix::FileError(
+            QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()).toStdString());
+    return true;
+}
+
 Hooks realHooks() {
     return {realMessage,
             [](QWidget* parent, const QString& preset) {
                 return realFileDialog(parent, preset, QFileDialog::AcceptOpen);
             },
-            realSaveDialog, realQuestion, realEditText};
+            realSaveDialog,
+            realQuestion,
+            realEditText,
+            realExportFile,
+            [](const QUrl& url) { return QDesktopServices::openUrl(url); }};
 }
 
 } // namespace
@@ -137,6 +157,15 @@ std::unique_ptr<QInputDialog> textBox(QWidget* parent, const QString& label, con
 std::optional<QString> editText(QWidget* parent, const QString& label, const QString& text) {
     return hooks().editText ? hooks().editText(parent, label, text)
                             : realEditText(parent, label, text);
+}
+
+bool exportFile(QWidget* parent, const QByteArray& bytes, const QString& presetFileName) {
+    return hooks().exportFile ? hooks().exportFile(parent, bytes, presetFileName)
+                              : realExportFile(parent, bytes, presetFileName);
+}
+
+bool openUrl(const QUrl& url) {
+    return hooks().openUrl ? hooks().openUrl(url) : QDesktopServices::openUrl(url);
 }
 
 QMessageBox::StandardButton askToSave(QWidget* parent, const QString& text) {

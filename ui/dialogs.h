@@ -1,7 +1,9 @@
 #pragma once
 // Every modal dialog the program shows goes through here, so tests can observe and
-// answer them instead of blocking on a real dialog.
+// answer them instead of blocking on a real dialog; so does a file handed to another
+// program of the system (the viewer that prints a handout).
 
+#include <QByteArray>
 #include <QMessageBox>
 #include <QString>
 
@@ -10,6 +12,7 @@
 #include <optional>
 
 class QInputDialog;
+class QUrl;
 class QWidget;
 
 namespace Dialogs {
@@ -30,6 +33,13 @@ struct Hooks {
     std::function<std::optional<QString>(QWidget* parent, const QString& label,
                                          const QString& text)>
         editText;
+    // A file the program made for the user (a handout), under the name proposed: the save
+    // dialog, then the bytes written. False when the dialog was cancelled; a file that cannot
+    // be written raises the file error. The page downloads it.
+    std::function<bool(QWidget* parent, const QByteArray& bytes, const QString& presetFileName)>
+        exportFile;
+    // Opens a file in the system's program for it; false when there is none.
+    std::function<bool(const QUrl& url)> openUrl;
 };
 
 // The hooks in force; tests replace members, and resetHooks() restores the real dialogs.
@@ -52,6 +62,8 @@ QMessageBox::StandardButton questionAnswer(QMessageBox::StandardButtons buttons,
 std::optional<QString> editText(QWidget* parent, const QString& label, const QString& text);
 // The real box of editText, not shown yet; its textValue() is the answer when accepted.
 std::unique_ptr<QInputDialog> textBox(QWidget* parent, const QString& label, const QString& text);
+bool exportFile(QWidget* parent, const QByteArray& bytes, const QString& presetFileName);
+bool openUrl(const QUrl& url);
 
 // Save, Discard or Cancel, Save the default.
 QMessageBox::StandardButton askToSave(QWidget* parent, const QString& text);

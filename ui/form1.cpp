@@ -7,16 +7,19 @@
 #include "device/serial_link.h"
 #include "form2.h"
 #include "platform.h"
+#include "program/command_help.h"
 #include "program/command_table.h"
 #include "recovery.h"
 #include "screen_fit.h"
 #include "ui_form1.h"
 #include "virtual_key.h"
+#include "zoom.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -160,10 +163,13 @@ TForm1::TForm1(std::unique_ptr<SerialLink::SerialPort> ownPort, SerialLink::Seri
     : QMainWindow(parent), ui(new Ui::TForm1), ownPort_(std::move(ownPort)),
       port_(port ? *port : *ownPort_) {
     ui->setupUi(this);
-    placeOnScreen(this, {300, 159});
+    // The menu bar above the layout's client area and the status bar below it: the controls
+    // keep their places in the client area.
     mainMenu_ = createMainMenu(*ui->MainMenu1);
-    // Not shown yet: the client area would move down below it.
-    ui->MainMenu1->hide();
+    statusBar()->setSizeGripEnabled(false);
+    Zoom::follow(*this);
+    fitZoomToScreen();
+    placeOnScreen(this, {300, 159}, [this] { fitZoomToScreen(); });
     // A program file dropped on the window is opened (form1_outside.cpp).
     setAcceptDrops(true);
 
@@ -183,10 +189,17 @@ TForm1::TForm1(std::unique_ptr<SerialLink::SerialPort> ownPort, SerialLink::Seri
     setUpDevice();
 
     // The command buttons are the layout's buttons with a Tag, the row of their command.
+    // Pointing at one tells what its command does.
     for (QPushButton* button : findChildren<QPushButton*>()) {
-        if (button->property("Tag").isValid())
-            connect(button, &QPushButton::clicked, this,
-                    [this, button] { guarded([&] { Button1Click(button); }); });
+        if (!button->property("Tag").isValid())
+            continue;
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { guarded([&] { Button1Click(button); }); });
+        const int tag = button->property("Tag").toInt();
+        if (tag >= 0 && tag < veltrix::CommandCount) {
+            const std::string_view help = veltrix::CommandHelp[static_cast<std::size_t>(tag)];
+            button->setToolTip(QString::fromUtf8(help.data(), static_cast<qsizetype>(help.size())));
+        }
     }
     const std::pair<QPushButton*, void (TForm1::*)()> buttons[] = {
         {ui->Button59, &TForm1::Button59Click}, {ui->Button60, &TForm1::Button60Click},
@@ -220,11 +233,16 @@ TForm1::TForm1(std::unique_ptr<SerialLink::SerialPort> ownPort, SerialLink::Seri
 }
 
 TForm1::~TForm1() {
+    if (simulatorWindow_)
+        simulatorWindow_->shownOrHidden = nullptr;
     delete ui;
 }
 
 void TForm1::setSimulatorWindow(TForm2* window) {
     simulatorWindow_ = window;
+    // Its entries in the Simulator menu follow whether it is shown.
+    if (window)
+        window->shownOrHidden = [this] { updateMenuStates(); };
 }
 
 veltrix::Listing& TForm1::listing() {
@@ -269,6 +287,18 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
+std::function<void()> TForm1::listingMenuKey(const QKeyEvent* press) {
+    const Qt::KeyboardModifiers modifiers =
+        press->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    if (modifiers == Qt::AltModifier && press->key() == Qt::Key_Up)
+        return [this] { moveLinesUp(); };
+    if (modifiers == Qt::AltModifier && press->key() == Qt::Key_Down)
+        return [this] { moveLinesDown(); };
+    if (modifiers == Qt::NoModifier && press->key() == Qt::Key_F2)
+        return [this] { changeOperand(); };
+    return {};
+}
+
 // Key presses reach the handlers first; the control then handles the key as usual.
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // A line the pupil selects with the mouse during a run is theirs: the run stops as it
@@ -277,7 +307,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         simulatorWindow_ && simulatorWindow_->tickRunning() && editor_->closeSimulator)
         guarded(editor_->closeSimulator);
     if (event->type() == QEvent::KeyPress) {
-        const int key = virtualKeyCode(static_cast<QKeyEvent*>(event)->key());
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const int key = virtualKeyCode(press->key());
+        if (watched == ui->ListBox1 && listingMenuKey(press)) {
+            // The Edit menu's keys of the listing: taken here, so they act while it has the
+            // focus only (Alt+Down still opens a selector's list) and once.
+            guarded([&] { listingMenuKey(press)(); });
+            return true;
+        }
         if (watched == ui->ListBox1)
             guarded([&] { ListBox1KeyDown(key); });
         else if (watched == ui->Edit9)

@@ -20,6 +20,9 @@
 #include <memory>
 #include <string>
 
+class QAction;
+class QKeyEvent;
+class QMenu;
 class QTimer;
 class QObject;
 class TForm2;
@@ -67,7 +70,9 @@ public:
     void Button60Click(); // Save
     void Button61Click(); // New
     // Open after its dialog: the file at `path` replaces the program, as one undo step.
-    void openProgramPath(const QString& path);
+    // `saveAs`, when given, is the name Save proposes in place of `path`, which then is no
+    // recent file (an example's copy).
+    void openProgramPath(const QString& path, const QString& saveAs = QString());
 
     // Changes of the program (form1_changes.cpp)
     // Before a changed program is thrown away: asks whether to save it. True when the
@@ -119,6 +124,27 @@ public:
 
     // The menu bar's menus, for every window's entries.
     MainMenu& mainMenu() { return mainMenu_; }
+    // The entries' enabled states from what they could act on now.
+    void updateMenuStates();
+
+    // The main menu's own entries (form1_menu.cpp).
+    // The zoom of every window; a step at which this window would not fit its screen is
+    // refused. Kept for the next start.
+    void setZoom(int percent);
+    void zoomIn();
+    void zoomOut();
+    // Open with `path`, as Open does after its dialog (the question first); a file that is
+    // gone is taken off the list, with a message.
+    void openRecent(const QString& path);
+    // The files last opened or saved, newest first, at most RecentFilesKept.
+    static QStringList recentFiles();
+    static constexpr int RecentFilesKept = 8;
+    // A program shipped with Veltrix (":/examples/NAME"), opened as Open opens a file.
+    void openExample(const QString& resource);
+    // The handout: Export PDF asks where to write it, Print hands it to the system's viewer.
+    void exportPdf();
+    void printProgram();
+    void showFirstProgram();
     // A short message in the status bar below the client area (never Edit8).
     void showStatus(const QString& message);
     // A breakpoint was set or cleared: the program is not changed by it, but a recovery
@@ -148,10 +174,21 @@ private:
            QWidget* parent);
     // Creates the device link; form1_device.cpp.
     void setUpDevice();
-    // form1_changes.cpp
+    // form1_changes.cpp: the recovery timer
     void setUpShortcuts();
     // form1_lines.cpp: the listing takes a range of lines; a double-click changes an operand.
     void setUpLineEditing();
+    // form1_menu.cpp
+    void setUpMenu();
+    // The Edit menu's entry that a key press in the listing runs (Alt+Up, Alt+Down, F2), or
+    // none. Del stays ListBox1KeyDown's.
+    std::function<void()> listingMenuKey(const QKeyEvent* press);
+    // At start and once the window manager's frame is known: the largest zoom, up to the one
+    // kept, at which the window fits its screen.
+    void fitZoomToScreen();
+    static void rememberRecent(const QString& path);
+    void fillRecentMenu();
+    QByteArray handout();
     // Runs `edit` as one step of the undo history.
     void recordStep(const std::function<void()>& edit);
     veltrix::EditorState editorState();
@@ -184,4 +221,23 @@ private:
     std::unique_ptr<veltrix::DeviceLink> device_;
     QPointer<TForm2> simulatorWindow_;
     MainMenu mainMenu_;
+    // The entries whose enabled state follows what they act on.
+    struct MenuActions {
+        QAction* undo = nullptr;
+        QAction* redo = nullptr;
+        QAction* cut = nullptr;
+        QAction* copy = nullptr;
+        QAction* paste = nullptr;
+        QAction* remove = nullptr;
+        QAction* moveUp = nullptr;
+        QAction* moveDown = nullptr;
+        QAction* changeOperand = nullptr;
+        QAction* zoomIn = nullptr;
+        QAction* zoomOut = nullptr;
+        QAction* actualSize = nullptr;
+        QAction* startStop = nullptr;
+        QAction* step = nullptr;
+        QMenu* recent = nullptr;
+    } actions_;
+    QPointer<QWidget> lesson_;
 };

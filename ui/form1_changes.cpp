@@ -1,6 +1,6 @@
 // Changes of the program: each edit as a step of the undo history, the question before a
-// changed program is thrown away, the modified mark in the caption, the keyboard
-// shortcuts, and the recovery file that a crash leaves behind.
+// changed program is thrown away, the modified mark in the caption, and the recovery file
+// that a crash leaves behind.
 #include "form1.h"
 
 #include "app_errors.h"
@@ -11,30 +11,14 @@
 #include "recovery.h"
 #include "ui_form1.h"
 
-#include <QAction>
 #include <QDateTime>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTimer>
 
 void TForm1::setUpShortcuts() {
-    // The file keys press the buttons, so they do exactly what the buttons do.
-    const std::pair<QList<QKeySequence>, std::function<void()>> shortcuts[] = {
-        {{QKeySequence(Qt::CTRL | Qt::Key_N)}, [this] { ui->Button61->click(); }},
-        {{QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { ui->Button59->click(); }},
-        {{QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { ui->Button60->click(); }},
-        {{QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { undo(); }},
-        {{QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-         [this] { redo(); }},
-    };
-    // Actions of the window itself: the main menu stays without entries.
-    for (const auto& [keys, run] : shortcuts) {
-        auto* action = new QAction(this);
-        action->setShortcuts(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [run = run] { guarded(run); });
-        addAction(action);
-    }
+    // The keys are the main menu's (form1_menu.cpp).
+    setUpMenu();
 
     recoveryTimer_ = new QTimer(this);
     recoveryTimer_->setSingleShot(true);
@@ -96,6 +80,7 @@ bool TForm1::confirmDiscard() {
 }
 
 void TForm1::programChanged(bool listingChanged) {
+    updateMenuStates();
     const bool changed = isProgramChanged();
     setWindowModified(changed);
     if (listingChanged)

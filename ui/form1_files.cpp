@@ -30,7 +30,7 @@ void TForm1::Button59Click() {
     openProgramPath(path);
 }
 
-void TForm1::openProgramPath(const QString& path) {
+void TForm1::openProgramPath(const QString& path, const QString& saveAs) {
     if (simulatorWindow_)
         simulatorWindow_->HideAndStop();
     // The name is part of the step: undoing the Open gives back the name of the program
@@ -45,8 +45,12 @@ void TForm1::openProgramPath(const QString& path) {
             std::fprintf(stderr, "veltrix: %s\n", e.what());
             throw;
         }
+        if (!saveAs.isEmpty())
+            CurrentFileName = saveAs;
         history_->markSaved();
     });
+    if (saveAs.isEmpty())
+        rememberRecent(path);
 }
 
 void TForm1::Button60Click() {
@@ -64,6 +68,7 @@ bool TForm1::saveProgram() {
     // arrive, so the program stays changed and keeps its recovery file.
     if (!deliverSavedFile(path))
         return false;
+    rememberRecent(path);
     history_->markSaved();
     programChanged(false);
     return true;

@@ -6,6 +6,7 @@
 #include "screen_fit.h"
 #include "simulator/loader.h"
 #include "ui_form2.h"
+#include "zoom.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -19,10 +20,29 @@
 using veltrix::Caption;
 using veltrix::SimTimer;
 
+namespace {
+void showLook(QPushButton* button, const ButtonLook& look);
+// Marks of the controls the code sizes (sizeByContent).
+const char* const LookHeight = "veltrixLookHeight";
+const char* const SizedByText = "veltrixSizedByText";
+} // namespace
+
+// Only what the code has sized: until then a control has the layout's size.
+void TForm2::sizeByContent() {
+    for (QPushButton* button : {ui->Button9, ui->Button10})
+        if (const QVariant height = button->property(LookHeight); height.isValid())
+            button->resize(button->width(), Zoom::pixels(height.toInt()));
+    for (QLabel* label : {ui->Label1, ui->Label4, ui->Label8, ui->Label20, ui->Label21})
+        if (label->property(SizedByText).isValid())
+            label->adjustSize();
+    for (int number = 9; number <= 24; ++number)
+        if (checkBox(number)->property(SizedByText).isValid())
+            setCheckBoxCaption(number, checkBox(number)->text().toStdString());
+}
+
 TForm2::TForm2(veltrix::Listing& listing, veltrix::TextField& edit8, QWidget* parent)
     : QWidget(parent), ui(new Ui::TForm2), listing_(listing), edit8_(edit8) {
     ui->setupUi(this);
-    placeOnScreen(this, {518, 279});
 
     // The layout's captions are sized for a window font 11 pixels high.
     QFont windowFont = font();
@@ -46,6 +66,9 @@ TForm2::TForm2(veltrix::Listing& listing, veltrix::TextField& edit8, QWidget* pa
         box->setPalette(palette);
         box->setAutoFillBackground(true);
     }
+    // The fonts above are the layout's: the zoom scales them with the rest.
+    Zoom::follow(*this, [this] { sizeByContent(); });
+    placeOnScreen(this, {518, 279});
 
     Timer1 = new QTimer(this);
     Timer2 = new QTimer(this);
@@ -158,6 +181,7 @@ void TForm2::setCaption(Caption label, const std::string& text) {
     }
     target->setText(QString::fromStdString(text));
     target->adjustSize(); // the labels grow with their text, like the stored captions
+    target->setProperty(SizedByText, true);
 }
 
 void TForm2::setPinColour(int bit, veltrix::Rgb colour) {
@@ -171,7 +195,9 @@ void TForm2::setCheckBoxCaption(int number, const std::string& text) {
     QCheckBox* box = checkBox(number);
     box->setText(QString::fromStdString(text));
     // 18 pixels hold the box alone; widen it for its "X" (the boxes stand 32 apart).
-    box->resize(text.empty() ? 18 : std::max(18, box->sizeHint().width()), box->height());
+    const int alone = Zoom::pixels(18);
+    box->resize(text.empty() ? alone : std::max(alone, box->sizeHint().width()), box->height());
+    box->setProperty(SizedByText, true);
 }
 
 void TForm2::setCheckBoxChecked(int number, bool checked) {
@@ -222,7 +248,8 @@ void showLook(QPushButton* button, const ButtonLook& look) {
     if (look.caption)
         button->setText(QString::fromUtf8(look.caption));
     button->setProperty("Tag", look.tag);
-    button->resize(button->width(), look.height);
+    button->resize(button->width(), Zoom::pixels(look.height));
+    button->setProperty(LookHeight, look.height);
 }
 
 } // namespace
@@ -257,6 +284,18 @@ void TForm2::ShowProgram() {
     // The history's steps belong to the program before: a run goes on recording this one.
     if (!history_.empty())
         history_.start(machine(), simulator_.panelValues(), edit8_.text());
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shownOrHidden)
+        shownOrHidden();
+}
+
+void TForm2::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (shownOrHidden)
+        shownOrHidden();
 }
 
 void TForm2::HideAndStop() {

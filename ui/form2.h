@@ -89,6 +89,13 @@ public:
     QCheckBox* checkBox(int number) const; // CheckBox9 .. CheckBox24
     QLabel* pinLabel(int bit) const;       // Label11 (D0) .. Label18 (D7)
 
+    // Runs when the window is shown or hidden (the main window's menu follows it).
+    std::function<void()> shownOrHidden;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void setCaption(veltrix::Caption label, const std::string& text) override;
     void setPinColour(int bit, veltrix::Rgb colour) override;
@@ -113,6 +120,8 @@ private:
     QTimer* timer(veltrix::SimTimer which) const;
     // Timer1's tick: one instruction, or as the board, instructions for most of a frame.
     void tick();
+    // The controls the code sizes by their text or state, sized again at the zoom.
+    void sizeByContent();
 
     veltrix::Listing& listing_;
     veltrix::TextField& edit8_;

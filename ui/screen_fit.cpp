@@ -36,39 +36,53 @@ void fit(QWidget* window, const QPoint& position) {
 }
 
 // Waits for the first frame the window manager gives the window, then fits the framed
-// window once and goes; later moves are the user's.
+// window once; later moves are the user's. A window that grows later (its fonts polished
+// once shown, a zoom) and then no longer fits is moved just enough again.
 class FrameWatch : public QObject {
 public:
-    FrameWatch(QWidget* window, const QPoint& position)
-        : QObject(window), window_(window), position_(position) {
+    FrameWatch(QWidget* window, const QPoint& position, std::function<void()> framed)
+        : QObject(window), window_(window), position_(position), framed_(std::move(framed)) {
         window->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_ || !window_->isVisible() ||
+            window_->frameGeometry() == window_->geometry())
+            return false;
         // The resize that comes with the frame can still show a passing position; the move
         // that follows it has the frame where the window manager put it.
-        if (watched == window_ && event->type() == QEvent::Move && window_->isVisible() &&
-            window_->frameGeometry() != window_->geometry()) {
-            window_->removeEventFilter(this);
+        if (!framedOnce_ && event->type() == QEvent::Move) {
+            framedOnce_ = true;
             // Moved from within the move that brought its frame, the window would be placed
             // by a frame position that X11 has not settled yet: a pixel or two off.
             QMetaObject::invokeMethod(
                 this,
                 [this] {
-                    const QScreen* screen = screenAt(position_, window_);
-                    if (screen && !screen->availableGeometry().contains(frameOnScreen(
-                                      window_, window_->frameGeometry().topLeft(), *screen)))
-                        fit(window_, position_);
-                    deleteLater();
+                    if (framed_)
+                        framed_();
+                    fitIfOutside(position_);
                 },
+                Qt::QueuedConnection);
+        } else if (framedOnce_ && event->type() == QEvent::Resize) {
+            QMetaObject::invokeMethod(
+                this, [this] { fitIfOutside(window_->frameGeometry().topLeft()); },
                 Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
+    void fitIfOutside(const QPoint& position) {
+        const QScreen* screen = screenAt(position, window_);
+        if (screen && !screen->availableGeometry().contains(
+                          frameOnScreen(window_, window_->frameGeometry().topLeft(), *screen)))
+            fit(window_, position);
+    }
+
     QWidget* window_;
     QPoint position_;
+    std::function<void()> framed_;
+    bool framedOnce_ = false;
 };
 
 } // namespace
@@ -78,7 +92,11 @@ QPoint fittedPosition(const QRect& frame, const QRect& available) {
             fittedStart(frame.top(), frame.height(), available.top(), available.height())};
 }
 
-void placeOnScreen(QWidget* window, const QPoint& position) {
+void placeOnScreen(QWidget* window, const QPoint& position, std::function<void()> framed) {
     fit(window, position);
-    new FrameWatch(window, position);
+    new FrameWatch(window, position, std::move(framed));
+}
+
+void keepOnScreen(QWidget* window) {
+    fit(window, window->frameGeometry().topLeft());
 }

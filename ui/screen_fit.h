@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include <functional>
+
 class QWidget;
 
 // Where the top-left corner of `frame` goes so that the frame lies inside `available`: where
@@ -15,5 +17,9 @@ QPoint fittedPosition(const QRect& frame, const QRect& available);
 
 // Moves the top-level `window` to `position`, or as near it as its screen allows. The window
 // manager adds the title bar and border only when the window is first shown; the window is
-// fitted once more then, with its frame.
-void placeOnScreen(QWidget* window, const QPoint& position);
+// fitted once more then, with its frame, after `framed` has run (it may resize the window).
+void placeOnScreen(QWidget* window, const QPoint& position, std::function<void()> framed = {});
+
+// Moves the shown top-level `window` just as far as it takes to show its frame whole on its
+// screen, after a change of its size.
+void keepOnScreen(QWidget* window);

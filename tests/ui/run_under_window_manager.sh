@@ -1,7 +1,7 @@
 #!/bin/sh
-# Runs a test program on a virtual 1280 x 1024 X server under the openbox window manager,
-# which puts frames on the windows and places them as a desktop does. Exits 77 (skipped)
-# when Xvfb or openbox is not installed.
+# Runs a test program on a virtual X server (VELTRIX_SCREEN, 1280x1024 unless set) under the
+# openbox window manager, which puts frames on the windows and places them as a desktop does.
+# Exits 77 (skipped) when Xvfb or openbox is not installed.
 set -eu
 for tool in xvfb-run Xvfb openbox; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -19,7 +19,7 @@ chmod 700 "$XDG_RUNTIME_DIR"
 
 status=0
 # shellcheck disable=SC2016 # expanded by the inner shell
-xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+xvfb-run -a -s "-screen 0 ${VELTRIX_SCREEN:-1280x1024}x24" sh -c '
     ready="$HOME/openbox-ready"
     openbox --startup "touch $ready" >/dev/null 2>&1 &
     wm=$!

@@ -12,6 +12,8 @@
 #include "ui_form1.h"
 #include "virtual_key.h"
 
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <algorithm>
@@ -223,7 +225,11 @@ private slots:
         QCOMPARE(window.windowTitle(), "Veltrix 3.0[*]");
         QCOMPARE(window.windowHandle()->title(), "Veltrix 3.0");
         QCOMPARE(window.pos(), QPoint(300, 159));
-        QCOMPARE(window.centralWidget()->geometry(), QRect(0, 0, 722, 510));
+        // The client area below the menu bar, the status bar below it.
+        const int menuBottom = window.menuBar()->geometry().bottom() + 1;
+        QVERIFY(window.menuBar()->isVisible());
+        QCOMPARE(window.centralWidget()->geometry(), QRect(0, menuBottom, 722, 510));
+        QCOMPARE(window.statusBar()->geometry().top(), menuBottom + 510);
         QCOMPARE(window.menuBar(), window.ui->MainMenu1);
         QCOMPARE(window.ui->MainMenu1->actions().size(), 6);
         QCOMPARE(window.Timer1->interval(), 10);

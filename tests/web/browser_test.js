@@ -397,6 +397,54 @@ const tests = {
         await w.until(() => w.storedCopyHolds('A = 5'), 'the thawed tab\'s copy', 1000);
     },
 
+    async 'the menus: Undo from Edit, the zoom from View, the handout as a PDF download'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        const downloads = fs.mkdtempSync(path.join(artifacts, 'downloads-'));
+        await browser.send('Browser.setDownloadBehavior',
+            { behavior: 'allow', downloadPath: downloads, browserContextId: v.page.browserContextId });
+        // Opens the menu `title` from the menu bar and clicks its entry `text`; returns the
+        // entries as the open menu showed them ([x, y, w, h, enabled] by text).
+        const choose = async (title, text) => {
+            await v.click((await v.view()).menus[title]);
+            const entries = await v.until(async () => (await v.view()).menu, 'the menu ' + title);
+            check(text in entries, `${title} has no entry ${text}: ` + Object.keys(entries));
+            if (entries[text][4])
+                await v.click(entries[text].slice(0, 4));
+            else
+                await v.key('Escape', 'Escape', 27, '');
+            await v.until(async () => !(await v.view()).menu, 'the menu to close');
+            return entries;
+        };
+        const bar = (await v.view()).menus;
+        const menus = Object.keys(bar).sort((a, b) => bar[a][0] - bar[b][0]);
+        check(JSON.stringify(menus) === JSON.stringify(['File', 'Edit', 'View', 'Board', 'Simulator', 'Help']),
+            'the menu bar: ' + menus);
+
+        await v.click('Button25'); // A = A + 1
+        await v.until(async () => (await v.listing()).length === 3, 'the composed line');
+        const edit = await choose('Edit', 'Undo');
+        check(!edit.Redo[4] && edit.Paste[4], 'Redo disabled, Paste enabled in the page');
+        await v.until(async () => (await v.listing()).length === 2, 'the line undone');
+
+        // The page is 640 pixels high: 125 % would not fit it, and is not offered.
+        const view = await choose('View', 'Zoom Out');
+        check(!view['Zoom In'][4], 'Zoom In is offered where it does not fit');
+        await v.until(async () => (await v.view()).zoom === 75, 'the zoom at 75 %');
+        const small = await v.until(async () => {
+            const b = (await v.view()).controls.Button1;
+            return b && Math.abs(b[2] - 94 * 0.75) <= 1 && b;
+        }, 'Button1 at 75 %');
+        check(Math.abs(small[3] - 26 * 0.75) <= 1, 'Button1 at 75 %: ' + small);
+        await choose('View', 'Actual Size');
+        await v.until(async () => (await v.view()).controls.Button1[2] === 94, 'Button1 at 100 %');
+
+        const file = await choose('File', 'Export PDF…');
+        check(!('Quit' in file), 'the page has no Quit');
+        const pdf = path.join(downloads, 'program.pdf');
+        await v.until(async () => fs.existsSync(pdf) && fs.statSync(pdf).size > 0, 'the PDF download');
+        check(fs.readFileSync(pdf, 'latin1').startsWith('%PDF'), 'the download is no PDF');
+    },
+
     async 'Run and EEPROM put the table\'s bytes on the wire, with their waits'(browser) {
         const v = await VeltrixPage.open(browser, siteUrl);
         await v.pick('ComboBox1', 'Pico');

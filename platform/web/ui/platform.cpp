@@ -5,6 +5,7 @@
 //   dialog gives, or downloads it where there is none: the bytes pass through the page's
 //   memory file system and the program's own reader and writer, so the file format is the
 //   same to the byte;
+// - the handout (Export PDF, Print) downloaded as a PDF;
 // - the port selector's entry that opens the browser's chooser of serial ports;
 // - the settings written to the page's storage whenever the page is hidden: a tab that
 //   closes never closes the main window; the recovery files kept there too
@@ -30,6 +31,7 @@
 #include "timeline_window.h"
 #include "ui_form1.h"
 #include "user_input.h"
+#include "zoom.h"
 
 #include "device/device_link.h"
 #include "device/monitor_source.h"
@@ -55,12 +57,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 #include <QtGui/private/qwasmlocalfileaccess_p.h>
 
@@ -215,6 +220,20 @@ QString saveThroughBrowser(QWidget* parent, const QString& presetFileName) {
     return QStringLiteral("/downloads/") + name;
 }
 
+// A handout (Export PDF, Print): the browser downloads it under the name proposed, and its
+// viewer prints it.
+bool downloadFile(QWidget*, const QByteArray& bytes, const QString& presetFileName) {
+    QFileDialog::saveFileContent(bytes, QFileInfo(presetFileName).fileName());
+    return true;
+}
+bool downloadLocalFile(const QUrl& url) {
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QFileDialog::saveFileContent(file.readAll(), QFileInfo(file.fileName()).fileName());
+    return true;
+}
+
 // The port selector's first entry opens the browser's chooser. It is taken before the
 // selector takes it as its text, so no port is opened under the entry's words.
 class PortChooser : public QObject {
@@ -280,8 +299,8 @@ void addControls(QJsonObject& controls, const QWidget* window, const QString& pr
 } // namespace
 
 // The windows as a test sees them: the listing, Edit8, the selectors, the simulator's port,
-// a modal dialog's text and buttons, an open list, and the places of the shown controls
-// (the simulator window's after "Form2.").
+// a modal dialog's text and buttons, an open list, the menus and an open menu, the zoom and
+// the status bar, and the places of the shown controls (the simulator window's after "Form2.").
 extern "C" EMSCRIPTEN_KEEPALIVE const char* veltrix_test_view() {
     static QByteArray json;
     QJsonObject view;
@@ -321,6 +340,34 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* veltrix_test_view() {
         for (const int line : veltrix::breakpointLines(mainWindow->listing()))
             marked.append(line);
         view.insert(QStringLiteral("breakpoints"), marked);
+        view.insert(QStringLiteral("status"), mainWindow->statusBar()->currentMessage());
+    }
+    if (mainWindow) {
+        // The menu bar's menus and an open menu's entries, by their texts without the
+        // mnemonic's "&", with their places; and the zoom.
+        QJsonObject menus;
+        const QMenuBar* bar = mainWindow->menuBar();
+        for (QAction* menu : bar->actions()) {
+            const QRect place = bar->actionGeometry(menu);
+            const QPoint at = bar->mapToGlobal(place.topLeft());
+            menus.insert(menu->text().remove(QLatin1Char('&')),
+                         QJsonArray{at.x(), at.y(), place.width(), place.height()});
+        }
+        view.insert(QStringLiteral("menus"), menus);
+        if (auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            QJsonObject entries;
+            for (QAction* action : open->actions()) {
+                if (action->isSeparator())
+                    continue;
+                const QRect place = open->actionGeometry(action);
+                const QPoint at = open->mapToGlobal(place.topLeft());
+                entries.insert(
+                    action->text().remove(QLatin1Char('&')),
+                    QJsonArray{at.x(), at.y(), place.width(), place.height(), action->isEnabled()});
+            }
+            view.insert(QStringLiteral("menu"), entries);
+        }
+        view.insert(QStringLiteral("zoom"), Zoom::percent());
         view.insert(QStringLiteral("status"), mainWindow->statusBar()->currentMessage());
     }
     QJsonObject controls;
@@ -495,6 +542,8 @@ void setUpPlatform(TForm1& form1, TForm2& form2) {
     Dialogs::hooks().openFile = openThroughBrowser;
     Dialogs::hooks().saveFile = saveThroughBrowser;
     veltrix_save_set_up();
+    Dialogs::hooks().exportFile = downloadFile;
+    Dialogs::hooks().openUrl = downloadLocalFile;
     // The start-up's offer of an unsaved program cannot wait for its answer before the
     // event loop runs: it comes again once it does, and once the files of tabs that are
     // gone have come from the browser's storage, whichever is later.
