@@ -197,7 +197,7 @@ private slots:
         undoneAndRedone(before);
     }
 
-    // Each edit through the window's entry points, on the composed program.
+    // Each edit by its key, on the composed program.
     void editsAreOneStepEach_data() {
         QTest::addColumn<QString>("edit");
         QTest::addColumn<int>("first");
@@ -231,24 +231,22 @@ private slots:
         w->clickRow(first);
         w->clickRow(last, Qt::ShiftModifier);
         const WindowState before = w->state();
+        // The menu's keys, pressed in the listing.
         if (edit == "up") {
-            w->form->moveLinesUp();
+            w->key(Qt::Key_Up, Qt::AltModifier);
         } else if (edit == "down") {
-            w->form->moveLinesDown();
+            w->key(Qt::Key_Down, Qt::AltModifier);
         } else if (edit.startsWith("operand")) {
             boxAnswer = [&] { return edit.section(' ', 1); };
-            w->form->changeOperand();
+            w->key(Qt::Key_F2);
             QCOMPARE(boxes.size(), 2);
         } else {
-            if (edit.startsWith("cut"))
-                w->form->cutLines();
-            else
-                w->form->copyLines();
+            w->key(edit.startsWith("cut") ? Qt::Key_X : Qt::Key_C, Qt::ControlModifier);
             QCOMPARE(QGuiApplication::clipboard()->text(),
                      QString(Label1 + "\r\n" + IncA + "\r\n" + Delay + "\r\n" + Goto1 + "\r\n"));
             w->clickRow(w->list()->count() - 1);
             const WindowState beforePaste = w->state();
-            w->form->pasteLines();
+            w->key(Qt::Key_V, Qt::ControlModifier);
             QCOMPARE(w->items(), expected);
             QCOMPARE(w->status(), QString("4 lines pasted."));
             undoneAndRedone(beforePaste);
