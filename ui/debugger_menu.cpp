@@ -21,12 +21,14 @@ constexpr const char* SpeedKey = "simulator/speed";
 const QString SettingsOwner = QStringLiteral("Veltrix");
 
 QString speedText(int ms) {
-    return ms == TForm2::AsTheBoard ? QStringLiteral("As the board")
-                                    : QStringLiteral("%1 ms").arg(ms);
+    // Each with a mnemonic of its own: "10 ms" takes its 0, as "100 ms" takes the 1.
+    if (ms == TForm2::AsTheBoard)
+        return QStringLiteral("&As the board");
+    return ms == 10 ? QStringLiteral("1&0 ms") : QStringLiteral("&%1 ms").arg(ms);
 }
 
 void addSpeedMenu(TForm1& form1, TForm2& form2) {
-    QMenu* speed = form1.mainMenu().simulator->addMenu(QStringLiteral("Speed"));
+    QMenu* speed = form1.mainMenu().simulator->addMenu(QStringLiteral("Sp&eed"));
     auto* group = new QActionGroup(speed);
     group->setExclusive(true);
     const int chosen = savedSpeed();
@@ -86,16 +88,16 @@ void setUpDebuggerMenu(TForm1& form1, TForm2& form2) {
     QMenu& menu = *form1.mainMenu().simulator;
     menu.addSeparator();
     addSpeedMenu(form1, form2);
-    addMenuAction(menu, form1, QStringLiteral("Breakpoint"), {QKeySequence(Qt::Key_F9)}, [&form1] {
+    addMenuAction(menu, form1, QStringLiteral("&Breakpoint"), {QKeySequence(Qt::Key_F9)}, [&form1] {
         toggleBreakpoint(form1);
     })->setObjectName(QStringLiteral("breakpoint"));
-    addMenuAction(menu, form1, QStringLiteral("Continue"), {QKeySequence(Qt::Key_F5)}, [&form2] {
+    addMenuAction(menu, form1, QStringLiteral("&Continue"), {QKeySequence(Qt::Key_F5)}, [&form2] {
         form2.Continue();
     })->setObjectName(QStringLiteral("continue"));
-    addMenuAction(menu, form1, QStringLiteral("Step back"), {QKeySequence(Qt::Key_F7)}, [&form2] {
+    addMenuAction(menu, form1, QStringLiteral("Step bac&k"), {QKeySequence(Qt::Key_F7)}, [&form2] {
         form2.StepBack();
     })->setObjectName(QStringLiteral("stepBack"));
-    addMenuAction(menu, form1, QStringLiteral("Timeline"), {QKeySequence(Qt::CTRL | Qt::Key_L)},
+    addMenuAction(menu, form1, QStringLiteral("Time&line"), {QKeySequence(Qt::CTRL | Qt::Key_L)},
                   [&form1, &form2] { showTimeline(form1, form2); })
         ->setObjectName(QStringLiteral("timeline"));
     form2.showStatus = [&form1](const QString& message) { form1.showStatus(message); };

@@ -3,10 +3,12 @@
 // act now disabled; the zoom of both windows; the recent files; the examples; the handout;
 // the command buttons' tooltips.
 #include "application.h"
+#include "debugger_menu.h"
 #include "dialogs.h"
 #include "form1.h"
 #include "form2.h"
 #include "handout.h"
+#include "monitor_window.h"
 #include "program/command_help.h"
 #include "program/listing.h"
 #include "ui_form1.h"
@@ -610,6 +612,30 @@ private slots:
     }
 
     // Pointing at a command button tells what its command does.
+    // Every entry of every menu, the debugger's and the monitor's too, has a mnemonic of its
+    // own within its menu, so the whole menu can be worked from the keyboard.
+    void everyEntryHasItsMnemonic() {
+        setUpDebuggerMenu(*form1, *form2);
+        setUpMonitor(*form1, *form2);
+        std::function<void(const QMenu*)> check = [&](const QMenu* menu) {
+            QSet<QChar> taken;
+            for (const QAction* action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                const QString text = action->text();
+                const qsizetype mark = text.indexOf('&');
+                QVERIFY2(mark >= 0 && mark + 1 < text.size(), qPrintable(text));
+                const QChar key = text.at(mark + 1).toLower();
+                QVERIFY2(!taken.contains(key), qPrintable(menu->title() + ": " + text));
+                taken.insert(key);
+                if (action->menu())
+                    check(action->menu());
+            }
+        };
+        for (const QAction* top : form1->ui->MainMenu1->actions())
+            check(top->menu());
+    }
+
     void tooltips() {
         for (QPushButton* button : form1->findChildren<QPushButton*>()) {
             if (!button->property("Tag").isValid())
