@@ -324,10 +324,36 @@ const tests = {
         await v.click('Button62');
         await v.until(async () => (await v.board('b.port.vanished')), 'the port to vanish');
         await v.until(async () => (await v.view()).edit8 === 'COM error', '"COM error" within the transfer');
-        check((await v.view()).edit8Tip.includes('unplugged'), 'the reason: ' + (await v.view()).edit8Tip);
+        const tip = (await v.view()).edit8Tip;
+        check(tip.includes('unplugged') && !tip.includes('.:'), 'the reason: ' + tip);
         await v.fill('Edit1', '3');
         await v.click('Button1');
         await v.until(async () => (await v.listing()).includes('0x0103  A = 3'), 'the page to go on');
+    },
+
+    async 'a port that never drains gives "COM error" after the write\'s time-out, and works once it drains'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        await grantPort(v);
+        await openLines(v, new Array(12).fill(table.twelveWord), artifacts, 'twelve.vtrx');
+        await v.board('(b.drains = false, 0)');
+        await v.click('Button62');
+        // From the header's write, the page's clock: the time-out of a 4-byte write is 104 ms.
+        const waited = await v.page.evaluate(`new Promise((resolve) => {
+            const poll = () => {
+                if (fakeBoard.stalls.length && veltrixTestView().edit8 === 'COM error')
+                    return resolve(performance.now() - fakeBoard.stalls[0]);
+                setTimeout(poll, 2);
+            };
+            poll();
+        })`);
+        check(waited >= 104 && waited < 400, `"COM error" ${waited.toFixed(1)} ms after the header's write`);
+        const tip = (await v.view()).edit8Tip;
+        check(tip.includes('took nothing within the write\'s time-out of 104 ms'), 'the reason: ' + tip);
+        check((await v.board('b.stalls.length')) === 1, 'more than the header was written');
+        await v.click('Button64'); // Stop on the closed port: nothing
+        await v.board('(b.drains = true, 0)');
+        const t = await transfer(v, 'Button62');
+        check(t.bytes === 'p12\r' + '257\r'.repeat(12), 'the next Run: ' + JSON.stringify(t.bytes));
     },
 
     async 'without Web Serial Edit8 says why, and the simulator works'(browser) {

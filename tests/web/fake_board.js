@@ -22,6 +22,8 @@
                 this.controller.enqueue(new Uint8Array([...text].map((c) => c.charCodeAt(0))));
         },
         vanishAfter: 0, // 0: never; else the port breaks once this many bytes arrived
+        drains: true, // false: the port takes no bytes (a write never ends), as a stuck adapter
+        stalls: [], // when writes began that the port did not take
         vanish() {
             port.vanished = true;
             if (this.controller)
@@ -47,7 +49,12 @@
             board.opens.push({ at: performance.now(), options });
             this.readable = new ReadableStream({ start: (c) => { board.controller = c; } });
             this.writable = new WritableStream({
-                write: (chunk) => {
+                write: (chunk, controller) => {
+                    if (!board.drains) {
+                        board.stalls.push(performance.now());
+                        return new Promise((resolve, reject) => controller.signal.addEventListener(
+                            'abort', () => reject(controller.signal.reason)));
+                    }
                     if (this.vanished)
                         throw new DOMException('The device has been lost.', 'NetworkError');
                     const at = performance.now();
