@@ -18,6 +18,11 @@ constexpr int BytesPerTick = 4;
 const std::string CR = "\r";
 } // namespace
 
+std::string LostBytesText(std::uint64_t count) {
+    // The ellipsis is no character of a byte (CharacterForByte): it cannot come from the board.
+    return "\u2026(" + std::to_string(count) + (count == 1 ? " byte" : " bytes") + " lost)\u2026";
+}
+
 std::string CharacterForByte(std::uint8_t byte) {
     return latin1ToUtf8(std::string(1, static_cast<char>(byte)));
 }
@@ -165,22 +170,39 @@ void DeviceLink::FlushIfPending() {
     if (!FlushPending)
         return;
     port_.PurgePort();
+    port_.TakeBytesLost();
+    received_.Clear();
     port_.DelayMs(FlushWaitMs);
     edit8_.setText("");
     FlushPending = false;
 }
 
+void DeviceLink::receive() {
+    // Every byte from the board enters the program here, before the buffer's bound.
+    received_.NoteLost(port_.TakeBytesLost());
+    char block[ReceiveBuffer::Capacity];
+    for (;;) {
+        const std::int32_t count = port_.ReadAvailable(block, sizeof block, 0);
+        if (count <= 0)
+            break; // nothing more, or the device is gone: the next write tells
+        received_.Add(std::string_view(block, static_cast<std::size_t>(count)));
+        if (static_cast<std::size_t>(count) < sizeof block)
+            break;
+    }
+}
+
 void DeviceLink::Timer1Timer() {
     FlushIfPending();
+    receive();
     // The tick's bytes go into Edit8 in one append: the field is redrawn once per tick.
     std::string shown;
     for (int pass = 0; pass < BytesPerTick; ++pass) {
-        if (port_.BytesWaiting() <= 0)
-            continue;
-        const std::int32_t byte = port_.ReadByte();
-        if (byte < 0)
-            continue; // the count promised a byte that the read did not deliver
-        const auto b = static_cast<std::uint8_t>(byte);
+        const ReceiveBuffer::Next next = received_.Take();
+        if (next.lostBefore > 0)
+            shown += LostBytesText(next.lostBefore);
+        if (next.byte < 0)
+            break;
+        const auto b = static_cast<std::uint8_t>(next.byte);
         shown += b == '\r' ? " \r" : CharacterForByte(b);
     }
     if (!shown.empty())

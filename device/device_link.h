@@ -4,6 +4,7 @@
 // poll. It works on the listing, the output line Edit8 and the serial port it is handed;
 // the main window only forwards its events here.
 
+#include "receive_buffer.h"
 #include "serial_link.h"
 
 #include "program/listing.h"
@@ -92,8 +93,12 @@ public:
     std::optional<std::uint8_t> SendInputValue(const std::string& edit9Text);
     // Edit9 changed: a text ending in CR is mirrored into Edit8.
     void Edit9Change(const std::string& edit9Text);
-    // Every 10 ms: the flush after a transfer, then at most four received bytes.
+    // Every 10 ms: the flush after a transfer, then at most four received bytes. What the
+    // board sent faster waits in a bounded buffer (ReceiveBuffer); where its oldest bytes
+    // made room, Edit8 shows LostBytesText before the bytes that follow.
     void Timer1Timer();
+    // The bytes from the board that wait to be shown.
+    std::size_t BytesWaitingToBeShown() const { return received_.Size(); }
     // The flush of Timer1Timer alone: after a transfer, purge, wait a second, clear Edit8.
     void FlushIfPending();
 
@@ -104,11 +109,17 @@ private:
     void setDtrForBoard();
     // Shows Edit8 at once and waits `ms` counted from the call.
     void showDuringWait(double ms);
+    // Takes what the port has received into the buffer of bytes waiting to be shown.
+    void receive();
 
     Listing& listing_;
     TextField& edit8_;
     SerialLink::SerialPort& port_;
+    ReceiveBuffer received_;
 };
+
+// What Edit8 shows where `count` received bytes were lost.
+std::string LostBytesText(std::uint64_t count);
 
 // How a received byte is shown: the character with that code, in UTF-8.
 std::string CharacterForByte(std::uint8_t byte);

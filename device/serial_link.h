@@ -98,6 +98,9 @@ public:
     bool SendText(const std::string& text);
     void PurgePort(); // transmit buffer, then receive buffer
     std::int32_t BytesWaiting();
+    // The received bytes lost before they could be read since the last call, where the
+    // platform counts them (the browser does; a desktop driver drops without a count).
+    std::uint64_t TakeBytesLost();
     bool SetDtr(bool on);
     bool SetRts(bool on);
 

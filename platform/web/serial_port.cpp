@@ -3,9 +3,9 @@
 //
 // A write waits until the port's stream has taken its bytes, within the write's time-out;
 // each wait of the transfer yields to the page until its end (a pacing wait is a minimum
-// here too). A read takes what the page's read loop has collected, without waiting. Opening, closing, the modem lines and the waits suspend the program until the
-// browser is done (Asyncify); when another suspension is in flight (a modal dialog's),
-// they fall back to what needs no waiting.
+// here too). A read takes what the page's read loop has collected, without waiting. Opening,
+// closing, the modem lines and the waits suspend the program until the browser is done (Asyncify);
+// when another suspension is in flight (a modal dialog's), they fall back to what needs no waiting.
 
 #include "web_serial.h"
 
@@ -44,6 +44,9 @@ VELTRIX_SUSPENDING_JS(int, veltrix_serial_write, (const char* bytes, int length,
                       "timeoutMs); }");
 EM_JS(int, veltrix_serial_bytes_waiting, (), { return Module.veltrixSerial.waitingBytes(); });
 EM_JS(int, veltrix_serial_take, (), { return Module.veltrixSerial.take(); });
+EM_JS(int, veltrix_serial_take_into, (char* buffer, int size),
+      { return Module.veltrixSerial.takeInto(HEAPU8, buffer, size); });
+EM_JS(double, veltrix_serial_take_lost, (), { return Module.veltrixSerial.takeLost(); });
 EM_JS(int, veltrix_serial_broken, (), { return Module.veltrixSerial.broken ? 1 : 0; });
 EM_JS(void, veltrix_serial_purge, (), { Module.veltrixSerial.purge(); });
 
@@ -187,13 +190,7 @@ std::int32_t readByte(std::intptr_t, const detail::Timeouts&) {
 }
 
 std::int32_t readAvailable(std::intptr_t, char* buffer, std::int32_t size, std::int32_t) {
-    std::int32_t count = 0;
-    while (count < size) {
-        const int byte = veltrix_serial_take();
-        if (byte < 0)
-            break;
-        buffer[count++] = static_cast<char>(byte);
-    }
+    const std::int32_t count = veltrix_serial_take_into(buffer, size);
     return count == 0 && veltrix_serial_broken() ? -1 : count;
 }
 
@@ -227,6 +224,10 @@ void purge(std::intptr_t) {
 
 std::int32_t bytesWaiting(std::intptr_t) {
     return veltrix_serial_bytes_waiting();
+}
+
+std::uint64_t takeBytesLost(std::intptr_t) {
+    return static_cast<std::uint64_t>(veltrix_serial_take_lost());
 }
 
 std::int64_t counter() {

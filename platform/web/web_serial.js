@@ -19,8 +19,12 @@ Module['veltrixSerial'] = (function () {
         port: null, // the open port
         writer: null,
         reader: null,
-        rx: [],
-        rxHead: 0,
+        // The received bytes not yet taken, a ring as large as the browser's own buffer
+        // of the port: the oldest make room, and are counted.
+        rx: new Uint8Array(65536),
+        rxStart: 0,
+        rxCount: 0,
+        rxLost: 0,
         broken: '', // why the open port stopped working; empty while it works
         lines: { dataTerminalReady: false, requestToSend: false },
         writing: null, // the write the stream has not taken yet
@@ -79,8 +83,7 @@ Module['veltrixSerial'] = (function () {
                     const { value, done } = await reader.read();
                     if (done)
                         break;
-                    for (const byte of value)
-                        S.rx.push(byte);
+                    S.receive(value);
                 }
             } catch (e) {
                 // A framing or parity error ends one stream; a lost device ends them all.
@@ -111,7 +114,7 @@ Module['veltrixSerial'] = (function () {
                 return 2;
             try {
                 await port.open({ baudRate, dataBits, parity, stopBits, flowControl: 'none',
-                    bufferSize: 65536 });
+                    bufferSize: S.rx.length });
             } catch (e) {
                 S.lastReason = (e && e.name === 'InvalidStateError')
                     ? 'the port is already open in this browser; close the other tab or window ' +
@@ -122,8 +125,7 @@ Module['veltrixSerial'] = (function () {
             }
             S.port = port;
             S.broken = '';
-            S.rx = [];
-            S.rxHead = 0;
+            S.purge();
             S.writer = port.writable.getWriter();
             readLoop(port);
             await port.setSignals(S.lines).catch(() => {});
@@ -205,22 +207,49 @@ Module['veltrixSerial'] = (function () {
         }, 0);
     };
 
-    S.waitingBytes = () => S.rx.length - S.rxHead;
+    S.receive = (bytes) => {
+        const size = S.rx.length;
+        for (const byte of bytes) {
+            if (S.rxCount === size) {
+                S.rxStart = (S.rxStart + 1) % size;
+                --S.rxCount;
+                ++S.rxLost;
+            }
+            S.rx[(S.rxStart + S.rxCount++) % size] = byte;
+        }
+    };
+
+    S.waitingBytes = () => S.rxCount;
 
     S.take = () => {
-        if (S.rxHead >= S.rx.length)
+        if (S.rxCount === 0)
             return -1;
-        const byte = S.rx[S.rxHead++];
-        if (S.rxHead > 4096 && S.rxHead * 2 > S.rx.length) {
-            S.rx = S.rx.slice(S.rxHead);
-            S.rxHead = 0;
-        }
+        const byte = S.rx[S.rxStart];
+        S.rxStart = (S.rxStart + 1) % S.rx.length;
+        --S.rxCount;
         return byte;
     };
 
+    // Copies up to `size` waiting bytes to `heap` from `at`: the count.
+    S.takeInto = (heap, at, size) => {
+        const count = Math.min(size, S.rxCount);
+        for (let i = 0; i < count; ++i)
+            heap[at + i] = S.rx[(S.rxStart + i) % S.rx.length];
+        S.rxStart = (S.rxStart + count) % S.rx.length;
+        S.rxCount -= count;
+        return count;
+    };
+
+    S.takeLost = () => {
+        const lost = S.rxLost;
+        S.rxLost = 0;
+        return lost;
+    };
+
     S.purge = () => {
-        S.rx = [];
-        S.rxHead = 0;
+        S.rxStart = 0;
+        S.rxCount = 0;
+        S.rxLost = 0;
     };
 
     // Sleeps about `ms`: a timer for the long part, then yields to the page's tasks, so

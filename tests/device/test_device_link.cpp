@@ -435,13 +435,36 @@ private slots:
         QVERIFY(port.board.flood(1 << 20) > 4);
         QVERIFY(waitForBytesWaiting(port.serial, 5));
         link->Timer1Timer();
-        QCOMPARE(edit8.text(), std::string("xxxx"));
-        QVERIFY(port.serial.BytesWaiting() > 0);
+        QVERIFY2(QString::fromStdString(edit8.text()).endsWith("xxxx"), edit8.text().c_str());
+        QVERIFY(link->BytesWaitingToBeShown() > 0);
 
         listing.assign({StartMarker, "0x4900  End", EndMarker}, 2);
         link->TransferProgram(veltrix::RunParameters);
         QVERIFY(port.board.waitForBytes(9, 2s));
         QCOMPARE(port.board.received(), std::string("p1\r18688\r"));
+    }
+
+    // What waits to be shown is bounded: the oldest bytes make room, and Edit8 says where.
+    void receivedBytesBeyondTheBoundAreLostAndSaid() {
+        FakePort port;
+        auto link = connectedLink(port);
+        edit8.setText("");
+        port.board.send(std::string(4000, 'A'));
+        QVERIFY(waitForBytesWaiting(port.serial, 4000));
+        link->Timer1Timer();
+        QCOMPARE(edit8.text(), std::string("AAAA"));
+        port.board.send(std::string(1000, 'B'));
+        QVERIFY(waitForBytesWaiting(port.serial, 1000));
+        link->Timer1Timer();
+        const std::size_t lost = 3996 + 1000 - veltrix::ReceiveBuffer::Capacity;
+        QCOMPARE(edit8.text(), "AAAA" + veltrix::LostBytesText(lost) + "AAAA");
+        QCOMPARE(link->BytesWaitingToBeShown(), veltrix::ReceiveBuffer::Capacity - 4);
+        // Then the rest in order, the newest last; a flush forgets what waited.
+        while (link->BytesWaitingToBeShown() > 0)
+            link->Timer1Timer();
+        const std::string shown = edit8.text();
+        QCOMPARE(shown.substr(shown.size() - 1001), "A" + std::string(1000, 'B'));
+        QCOMPARE(veltrix::LostBytesText(1), std::string("\u2026(1 byte lost)\u2026"));
     }
 
     void settingsRoundTrip() {

@@ -356,6 +356,34 @@ const tests = {
         check(t.bytes === 'p12\r' + '257\r'.repeat(12), 'the next Run: ' + JSON.stringify(t.bytes));
     },
 
+    async 'a board that floods: what waits to be shown stays bounded, Edit8 says where bytes were lost, and the newest reply follows'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        await grantPort(v);
+        const heap = async () => {
+            await v.page.send('HeapProfiler.collectGarbage');
+            const { usedSize } = await v.page.send('Runtime.getHeapUsage');
+            return usedSize + (await v.view()).heapBytes;
+        };
+        const before = await heap();
+        // 10,000 bytes a second for 12 s; Edit8 shows 400 a second.
+        await v.board('(b.flood("0123456789", 10000, 12, "end\\r"), 0)');
+        let lost = false, most = 0;
+        const end = Date.now() + 13000;
+        while (Date.now() < end) {
+            const view = await v.view();
+            lost = lost || /\u2026\(\d+ bytes lost\)\u2026/.test(view.edit8);
+            most = Math.max(most, view.waitingToBeShown);
+            await sleep(200);
+        }
+        check(lost, 'Edit8 never said that bytes were lost');
+        check(most <= 4096 + 2000, `${most} bytes waited to be shown`);
+        const grown = (await heap()) - before;
+        check(grown < 2 << 20, `the page grew by ${grown} bytes`);
+        console.log(`  a flood of 120,000 bytes: at most ${most} waited; the page grew by ${grown} bytes`);
+        // The last reply comes within what the bound holds, at 400 bytes a second.
+        await v.until(async () => (await v.view()).edit8.endsWith('end \r'), 'the last reply', 15000);
+    },
+
     async 'without Web Serial Edit8 says why, and the simulator works'(browser) {
         const v = await VeltrixPage.open(browser, siteUrl, { serial: 'none' });
         const view = await v.view();

@@ -58,6 +58,7 @@
 
 #include <emscripten.h>
 #include <emscripten/em_js.h>
+#include <emscripten/heap.h>
 
 #include <cstdio>
 #include <memory>
@@ -225,6 +226,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* veltrix_test_view() {
         view.insert(QStringLiteral("edit9"), mainWindow->ui->Edit9->text());
         view.insert(QStringLiteral("board"), mainWindow->ui->ComboBox1->currentText());
         view.insert(QStringLiteral("port"), mainWindow->ui->ComboBox2->currentText());
+        // The received bytes that wait, in the port and to be shown, and the program's memory.
+        view.insert(QStringLiteral("waitingToBeShown"),
+                    static_cast<qint64>(mainWindow->device().BytesWaitingToBeShown() +
+                                        mainWindow->port().BytesWaiting()));
+        view.insert(QStringLiteral("heapBytes"), static_cast<qint64>(emscripten_get_heap_size()));
     }
     if (simulatorWindow) {
         const veltrix::Machine& machine = simulatorWindow->machine();
