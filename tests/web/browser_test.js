@@ -247,6 +247,31 @@ const tests = {
         fs.unlinkSync(huge);
     },
 
+    async 'a double-click on New or Save opens the box, and the box takes the keys'(browser) {
+        // Save's name box, where the browser has no save dialog of its own.
+        const v = await VeltrixPage.open(browser, siteUrl, { wait: false });
+        await v.page.send('Page.addScriptToEvaluateOnNewDocument', { source: 'delete globalThis.showSaveFilePicker;' });
+        await v.page.send('Page.reload');
+        await v.ready();
+        const downloads = fs.mkdtempSync(path.join(artifacts, 'downloads-'));
+        await browser.send('Browser.setDownloadBehavior',
+            { behavior: 'allow', downloadPath: downloads, browserContextId: v.page.browserContextId });
+        await v.click('Button25'); // A = A + 1
+        await v.until(async () => (await v.listing()).length === 3, 'the line A = A + 1');
+        await v.doubleClick('Button61'); // New: Escape is Cancel
+        await v.modal('the question of New');
+        await v.key('Escape', 'Escape', 27, '');
+        await v.until(async () => !(await v.view()).modal, 'Escape to close the question');
+        check((await v.listing()).length === 3, 'Escape discarded the program');
+        await v.doubleClick('Button60');
+        await v.modal('the name of the file');
+        await v.key('a', 'KeyA', 65, '', 2);
+        await v.type('twice.vtrx');
+        await v.enter();
+        const saved = path.join(downloads, 'twice.vtrx');
+        await v.until(async () => fs.existsSync(saved) && fs.statSync(saved).size > 0, 'the download under the typed name');
+    },
+
     async 'Run and EEPROM put the table\'s bytes on the wire, with their waits'(browser) {
         const v = await VeltrixPage.open(browser, siteUrl);
         await v.pick('ComboBox1', 'Pico');
