@@ -272,6 +272,40 @@ const tests = {
         await v.until(async () => fs.existsSync(saved) && fs.statSync(saved).size > 0, 'the download under the typed name');
     },
 
+    async 'zoomed to 150 % and 200 % on a screen of 1366 x 768, the page scrolls to every control'(browser) {
+        // The tab's inner size at each zoom: 1366 x 683 screen pixels below the browser's bar.
+        // The page starts zoomed, and is zoomed further.
+        const zoomTo = (v, zoom) => v.page.send('Emulation.setDeviceMetricsOverride',
+            { width: Math.floor(1366 / zoom), height: Math.floor(683 / zoom), deviceScaleFactor: zoom, mobile: false });
+        const v = await VeltrixPage.open(browser, siteUrl, { wait: false });
+        await zoomTo(v, 1.5);
+        await v.page.send('Page.reload');
+        await v.ready();
+        for (const zoom of [1.5, 2]) {
+            await zoomTo(v, zoom);
+            const page = await v.until(() => v.page.evaluate(
+                '(() => { const d = document.documentElement; return d.scrollHeight > innerHeight && ' +
+                '{ width: d.scrollWidth, height: d.scrollHeight, inner: [innerWidth, innerHeight] }; })()'),
+            `the page at ${zoom * 100} % to scroll`);
+            const { controls } = await v.view();
+            const beyond = Object.entries(controls).filter(([name, [x, y, w, h]]) =>
+                !name.startsWith('Form2.') && (x + w > page.width || y + h > page.height)).map(([name]) => name);
+            check(beyond.length === 0, `at ${zoom * 100} % out of reach: ${beyond.join(', ')}`);
+            // The lowest field, scrolled to, takes a click and the keys.
+            const [x, y, w, h] = controls.Edit9;
+            await v.page.evaluate(`(() => { const d = document.documentElement;
+                scrollTo(${x + w} - d.clientWidth + 10, ${y + h} - d.clientHeight + 10); })()`);
+            const [sx, sy] = await v.page.evaluate('[scrollX, scrollY]');
+            check(sy > 0, 'the page did not scroll');
+            await v.click([x - sx, y - sy, w, h]);
+            await v.until(async () => (await v.view()).keysTo === 'Edit9', 'Edit9 to take the keys');
+            await v.key('a', 'KeyA', 65, '', 2);
+            await v.type(String(zoom * 100));
+            await v.until(async () => (await v.view()).edit9 === String(zoom * 100), 'the text in Edit9');
+            await shot(v, `zoom-${zoom * 100}`);
+        }
+    },
+
     async 'Run and EEPROM put the table\'s bytes on the wire, with their waits'(browser) {
         const v = await VeltrixPage.open(browser, siteUrl);
         await v.pick('ComboBox1', 'Pico');

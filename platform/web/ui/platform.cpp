@@ -23,6 +23,7 @@
 #include "dialogs_web.h"
 #include "form1.h"
 #include "form2.h"
+#include "page_scroll.h"
 #include "port_selector.h"
 #include "recovery_web.h"
 #include "ui_form1.h"
@@ -355,6 +356,7 @@ void setUpPlatform(TForm1& form1, TForm2& form2) {
     // writes: as a dialog it is a window of its own size, over the main window, as on the
     // desktop.
     form1.move(0, 0);
+    keepReachableByScrolling(form1);
     form2.setWindowFlag(Qt::Dialog);
     // Before the start-up offers what was left unsaved: the files of tabs that are gone.
     mirrorRecoveryFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
