@@ -306,6 +306,39 @@ const tests = {
         }
     },
 
+    async 'text from an input method reaches Edit1, and a tap on a field wants the on-screen keyboard'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        const operand = async (line) => {
+            await v.click('Button1'); // A =
+            await v.until(async () => (await v.listing()).includes(line), 'the line ' + line);
+        };
+        // Committed text, as an on-screen keyboard or an emoji panel gives it.
+        await v.click('Edit1');
+        await v.until(async () => (await v.view()).keysTo === 'Edit1', 'Edit1 to take the keys');
+        await v.key('a', 'KeyA', 65, '', 2);
+        await v.page.send('Input.insertText', { text: '42' });
+        await operand('0x012A  A = 42');
+        // A composition, shown while it goes on, then committed.
+        await v.click('Edit1');
+        await v.key('a', 'KeyA', 65, '', 2);
+        for (const text of ['1', '12'])
+            await v.page.send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
+        await v.page.send('Input.insertText', { text: '12' });
+        await operand('0x010C  A = 12');
+        // Keys still go to the field the text element stands for.
+        await v.fill('Edit1', '7');
+        await operand('0x0107  A = 7');
+        // A tap on Edit2 gives the browser's focus to a text element, which brings up the keyboard.
+        const [x, y, w, h] = (await v.view()).controls.Edit2;
+        for (const type of ['touchStart', 'touchEnd'])
+            await v.page.send('Input.dispatchTouchEvent',
+                { type, touchPoints: type === 'touchEnd' ? [] : [{ x: x + w / 2, y: y + h / 2 }] });
+        await v.until(async () => (await v.view()).keysTo === 'Edit2', 'Edit2 to take the keys after the tap');
+        const focused = await v.page.evaluate('(() => { const e = document.activeElement; ' +
+            'return e.tagName + " " + (e.getAttribute("inputmode") || "text"); })()');
+        check(focused === 'TEXTAREA text', 'the browser\'s focus after the tap: ' + focused);
+    },
+
     async 'Run and EEPROM put the table\'s bytes on the wire, with their waits'(browser) {
         const v = await VeltrixPage.open(browser, siteUrl);
         await v.pick('ComboBox1', 'Pico');

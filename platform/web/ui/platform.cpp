@@ -23,6 +23,7 @@
 #include "dialogs_web.h"
 #include "form1.h"
 #include "form2.h"
+#include "input_method.h"
 #include "page_scroll.h"
 #include "port_selector.h"
 #include "recovery_web.h"
@@ -357,6 +358,7 @@ void setUpPlatform(TForm1& form1, TForm2& form2) {
     // desktop.
     form1.move(0, 0);
     keepReachableByScrolling(form1);
+    takeInputMethodText();
     form2.setWindowFlag(Qt::Dialog);
     // Before the start-up offers what was left unsaved: the files of tabs that are gone.
     mirrorRecoveryFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
