@@ -5,20 +5,21 @@ file(MAKE_DIRECTORY ${SITE})
 foreach(file veltrix.js veltrix.wasm qtloader.js)
     configure_file(${PROGRAM_DIR}/${file} ${SITE}/${file} COPYONLY)
 endforeach()
-foreach(file index.html manifest.webmanifest)
-    configure_file(${SOURCE}/${file} ${SITE}/${file} COPYONLY)
-endforeach()
+configure_file(${SOURCE}/manifest.webmanifest ${SITE}/manifest.webmanifest COPYONLY)
 foreach(size 192 512)
     configure_file(${ICON_DIR}/veltrix-${size}.png ${SITE}/veltrix-${size}.png COPYONLY)
 endforeach()
 
 set(content "")
-foreach(file veltrix.js veltrix.wasm qtloader.js index.html manifest.webmanifest)
-    file(SHA256 ${SITE}/${file} sum)
+foreach(file ${SITE}/veltrix.js ${SITE}/veltrix.wasm ${SITE}/qtloader.js ${SOURCE}/index.html
+        ${SOURCE}/manifest.webmanifest ${SOURCE}/sw.js.in)
+    file(SHA256 ${file} sum)
     string(APPEND content ${sum})
 endforeach()
 string(SHA256 version "${content}")
 string(SUBSTRING ${version} 0 12 VELTRIX_SITE_VERSION)
+# The page and the service worker name the same cache.
+configure_file(${SOURCE}/index.html ${SITE}/index.html @ONLY)
 configure_file(${SOURCE}/sw.js.in ${SITE}/sw.js @ONLY)
 
 # Precompressed copies for servers that send them (nginx gzip_static, Apache MultiViews);

@@ -505,6 +505,28 @@ const tests = {
         await shot(v, 'offline');
     },
 
+    async 'the first visit downloads the program once, and the next visit not at all'(browser) {
+        const log = process.env.SERVED_LOG;
+        const served = () => (fs.existsSync(log) ? fs.readFileSync(log, 'utf8') : '').split('\n').filter(Boolean)
+            .map((line) => line.split(' ')).map(([file, bytes]) => ({ file: file.replace(/^\/|\?.*$/g, ''), bytes: +bytes }));
+        const before = served().length;
+        const program = (since) => served().slice(since).filter((s) => /^veltrix\.(js|wasm)$/.test(s.file) && s.bytes > 0);
+        const v = await VeltrixPage.open(browser, siteUrl);
+        await v.until(() => v.page.evaluate('navigator.serviceWorker.getRegistration().then((r) => !!(r && r.active))'),
+            'the service worker to be active');
+        const first = program(before);
+        check(first.length === 2 && new Set(first.map((s) => s.file)).size === 2,
+            'the first visit: ' + JSON.stringify(first));
+        const kib = (files) => (files.reduce((sum, s) => sum + s.bytes, 0) / 1024).toFixed(0);
+        console.log(`  the first visit, counted at the server: the program once, ${kib(first)} KiB; ` +
+            `${kib(served().slice(before))} KiB in all`);
+        const again = served().length;
+        await v.page.send('Page.reload');
+        await sleep(500);
+        await v.ready();
+        check(program(again).length === 0, 'the next visit: ' + JSON.stringify(program(again)));
+    },
+
     async 'opened as a file or without WebAssembly, the page says what to do'(browser) {
         const v = await VeltrixPage.open(browser, 'file://' + path.resolve(siteDir, 'index.html'), { wait: false });
         await v.until(() => v.page.evaluate("(document.getElementById('message') || {}).textContent?.includes('web server')"),
