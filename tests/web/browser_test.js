@@ -510,7 +510,7 @@ const tests = {
         const served = () => (fs.existsSync(log) ? fs.readFileSync(log, 'utf8') : '').split('\n').filter(Boolean)
             .map((line) => line.split(' ')).map(([file, bytes]) => ({ file: file.replace(/^\/|\?.*$/g, ''), bytes: +bytes }));
         const before = served().length;
-        const program = (since) => served().slice(since).filter((s) => /^veltrix\.(js|wasm)$/.test(s.file) && s.bytes > 0);
+        const program = (since) => served().slice(since).filter((s) => /^veltrix\.\w+\.(js|wasm)$/.test(s.file) && s.bytes > 0);
         const v = await VeltrixPage.open(browser, siteUrl);
         await v.until(() => v.page.evaluate('navigator.serviceWorker.getRegistration().then((r) => !!(r && r.active))'),
             'the service worker to be active');
@@ -525,6 +525,56 @@ const tests = {
         await sleep(500);
         await v.ready();
         check(program(again).length === 0, 'the next visit: ' + JSON.stringify(program(again)));
+    },
+
+    async 'on a plain static server a new version arrives within two loads, and the page says so'(browser) {
+        // The site as a USB stick holds it, a year old, served by Python's own server.
+        const folder = fs.mkdtempSync(path.join(artifacts, 'plain-'));
+        fs.cpSync(siteDir, folder, { recursive: true });
+        const yearAgo = new Date(Date.now() - 365 * 24 * 3600 * 1000);
+        for (const f of fs.readdirSync(folder))
+            fs.utimesSync(path.join(folder, f), yearAgo, yearAgo);
+        const server = require('child_process').spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1'],
+            { cwd: folder, stdio: ['ignore', 'pipe', 'ignore'] });
+        try {
+            const port = await new Promise((resolve) => server.stdout.on('data', (d) => {
+                const m = /port (\d+)/.exec(String(d));
+                if (m)
+                    resolve(m[1]);
+            }));
+            const url = `http://localhost:${port}/`;
+            const v = await VeltrixPage.open(browser, url);
+            await v.until(() => v.page.evaluate('navigator.serviceWorker.getRegistration().then((r) => !!(r && r.active))'),
+                'the service worker', 60000);
+            await v.page.send('Page.reload');
+            await sleep(500);
+            await v.ready();
+            check(await v.page.evaluate('!!navigator.serviceWorker.controller'), 'the service worker has not taken the page');
+            // The next version: another program name and cache, a page that tells itself apart.
+            const index = fs.readFileSync(path.join(folder, 'index.html'), 'utf8');
+            const program = /const program = '(veltrix\.\w+)'/.exec(index)[1];
+            const version = /veltrix-(\w{12})'/.exec(index)[1];
+            const next = (text) => text.split(program).join(program + 'b').split(version).join(version.slice(0, 11) + 'x');
+            for (const f of fs.readdirSync(folder).filter((f) => f.startsWith(program + '.')))
+                fs.copyFileSync(path.join(folder, f), path.join(folder, f.replace(program, program + 'b')));
+            fs.writeFileSync(path.join(folder, 'index.html'),
+                next(index).replace('<title>', '<meta name="veltrix-test" content="next">\n  <title>'));
+            fs.writeFileSync(path.join(folder, 'sw.js'), next(fs.readFileSync(path.join(folder, 'sw.js'), 'utf8')));
+            const isNext = () => v.page.evaluate('!!document.querySelector("meta[name=veltrix-test]")');
+            leaveWhenAsked(v);
+            await v.page.send('Page.reload'); // the first load: the old version, which finds the new one
+            await sleep(500);
+            await v.ready();
+            await v.until(() => v.page.evaluate('!document.getElementById("update").hidden'),
+                'the page to say that a new version is ready', 30000);
+            await shot(v, 'update-ready');
+            await v.page.send('Page.reload'); // the second: the new version
+            await sleep(500);
+            await v.ready();
+            check(await isNext(), 'the second load still runs the old version');
+        } finally {
+            server.kill();
+        }
     },
 
     async 'opened as a file or without WebAssembly, the page says what to do'(browser) {
