@@ -577,6 +577,34 @@ const tests = {
         }
     },
 
+    async 'on a slow line and a slow machine the start shows its bytes received and its stages'(browser) {
+        const v = await VeltrixPage.open(browser, 'about:blank', { wait: false });
+        await v.page.send('Page.addScriptToEvaluateOnNewDocument', { source: `
+            globalThis.startMessages = [];
+            new MutationObserver(() => {
+                const m = document.getElementById('message');
+                const text = m && m.textContent;
+                if (text && text !== startMessages[startMessages.length - 1])
+                    startMessages.push(text);
+            }).observe(document, { subtree: true, childList: true, characterData: true });` });
+        await v.page.send('Network.enable');
+        await v.page.send('Network.emulateNetworkConditions',
+            { offline: false, latency: 50, downloadThroughput: 4e6 / 8, uploadThroughput: 1e6 / 8 });
+        await v.page.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+        try {
+            await v.page.send('Page.navigate', { url: siteUrl });
+            await v.ready();
+        } finally {
+            await v.page.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+        }
+        const seen = await v.page.evaluate('startMessages');
+        const downloads = seen.filter((m) => /^Downloading Veltrix: [\d.]+ of [\d.]+ MB/.test(m));
+        const at = (prefix) => seen.findIndex((m) => m.startsWith(prefix));
+        check(downloads.length >= 3, 'the bytes received: ' + JSON.stringify(downloads.slice(0, 5)));
+        check(at('Downloading') < at('Compiling') && at('Compiling') < at('Starting'),
+            'the stages: ' + JSON.stringify(seen.filter((m) => !m.startsWith('Downloading'))));
+    },
+
     async 'opened as a file or without WebAssembly, the page says what to do'(browser) {
         const v = await VeltrixPage.open(browser, 'file://' + path.resolve(siteDir, 'index.html'), { wait: false });
         await v.until(() => v.page.evaluate("(document.getElementById('message') || {}).textContent?.includes('web server')"),
