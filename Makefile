@@ -120,7 +120,7 @@ web: web-deps
 		-DQT_CHAINLOAD_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
 		$(WEB_CMAKE_FLAGS) >/dev/null && \
 	$(WEB_ENV) EMSDK="$$qt/emsdk" cmake --build $(WEB_BUILD) -j $(JOBS)
-	@ls -l $(WEB_BUILD)/site/veltrix.wasm*
+	@ls -l $(WEB_BUILD)/site/veltrix.*.wasm*
 
 serve-web: web
 	@scripts/serve-web.py $(WEB_BUILD)/site $(WEB_PORT)

@@ -156,21 +156,20 @@ TickCost measure(TForm1& window, FakePort& port, const std::function<void()>& be
 }
 
 // The board sends `total` bytes as fast as the terminal takes them; the poll shows them
-// (the newest 64 KB that waited for Edit8).
+// (the newest that waited for Edit8, as many as its buffer holds).
 void receive(TForm1& window, FakePort& port, std::size_t total) {
-    const auto pending = [&] {
-        return port.serial.BytesWaiting() > 0 || window.device().UnshownSize() > 0;
+    const auto showAll = [&] {
+        while (port.serial.BytesWaiting() > 0 || window.device().BytesWaitingToBeShown() > 0)
+            window.Timer1Timer();
     };
     std::size_t sent = 0;
     while (sent < total) {
         sent += port.board.flood(std::min<std::size_t>(4096, total - sent));
-        while (pending())
-            window.Timer1Timer();
+        showAll();
     }
     const auto settle = Clock::now();
     while (usSince(settle) < 100000)
-        while (pending())
-            window.Timer1Timer();
+        showAll();
     QApplication::processEvents();
 }
 

@@ -17,9 +17,13 @@ namespace {
 constexpr double FlushWaitMs = 1000;
 constexpr double SettleWaitMs = 200; // after the modem lines, before the header
 constexpr int BytesPerTick = 4;
-constexpr std::size_t WaitingForEdit8Kept = 64 * 1024;
 const std::string CR = "\r";
 } // namespace
+
+std::string LostBytesText(std::uint64_t count) {
+    // The ellipsis is no character of a byte (CharacterForByte): it cannot come from the board.
+    return "\u2026(" + std::to_string(count) + (count == 1 ? " byte" : " bytes") + " lost)\u2026";
+}
 
 std::string CharacterForByte(std::uint8_t byte) {
     return latin1ToUtf8(std::string(1, static_cast<char>(byte)));
@@ -161,6 +165,9 @@ void DeviceLink::waitTakingReceived(double ms, bool forEdit8) {
 }
 
 void DeviceLink::TakeReceived(bool forEdit8) {
+    // Bytes the port itself dropped (the page's queue) were lost for Edit8 as well.
+    if (const std::uint64_t lost = port_.TakeBytesLost(); lost > 0 && forEdit8)
+        received_.NoteLost(lost);
     char block[1 << 14];
     for (int reads = 0; reads < 64; ++reads) {
         const std::int32_t n = port_.ReadAvailable(block, sizeof block, 0);
@@ -177,8 +184,15 @@ void DeviceLink::TakeReceived(bool forEdit8) {
         const std::string_view got(block, static_cast<std::size_t>(n));
         monitor.conversation.received(got, seconds());
         if (forEdit8)
-            waitingForEdit8_.append(got);
+            received_.Add(got);
     }
+}
+
+std::string DeviceLink::TakeUnshown() {
+    std::string unshown;
+    for (ReceiveBuffer::Next next = received_.Take(); next.byte >= 0; next = received_.Take())
+        unshown += static_cast<char>(next.byte);
+    return unshown;
 }
 
 void DeviceLink::Stop() {
@@ -220,7 +234,8 @@ void DeviceLink::FlushIfPending() {
         return;
     // What the purge would throw away goes to the monitor, not to Edit8.
     TakeReceived(false);
-    waitingForEdit8_.clear();
+    received_.Clear();
+    port_.TakeBytesLost();
     port_.PurgeTransmit();
     waitTakingReceived(FlushWaitMs, true);
     edit8_.setText("");
@@ -230,16 +245,17 @@ void DeviceLink::FlushIfPending() {
 void DeviceLink::Timer1Timer() {
     FlushIfPending();
     TakeReceived(true);
-    if (waitingForEdit8_.size() > WaitingForEdit8Kept) // the oldest go, as a full driver drops
-        waitingForEdit8_.erase(0, waitingForEdit8_.size() - WaitingForEdit8Kept);
     // The tick's bytes go into Edit8 in one append: the field is redrawn once per tick.
     std::string shown;
-    const std::size_t count = std::min<std::size_t>(BytesPerTick, waitingForEdit8_.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto b = static_cast<std::uint8_t>(waitingForEdit8_[i]);
+    for (int pass = 0; pass < BytesPerTick; ++pass) {
+        const ReceiveBuffer::Next next = received_.Take();
+        if (next.lostBefore > 0)
+            shown += LostBytesText(next.lostBefore);
+        if (next.byte < 0)
+            break;
+        const auto b = static_cast<std::uint8_t>(next.byte);
         shown += b == '\r' ? " \r" : CharacterForByte(b);
     }
-    waitingForEdit8_.erase(0, count);
     if (!shown.empty())
         edit8_.append(shown);
 }

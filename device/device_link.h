@@ -5,6 +5,7 @@
 // the main window only forwards its events here.
 
 #include "monitor_source.h"
+#include "receive_buffer.h"
 #include "serial_link.h"
 
 #include "program/listing.h"
@@ -106,17 +107,21 @@ public:
     std::optional<std::uint8_t> SendInputValue(const std::string& edit9Text);
     // Edit9 changed: a text ending in CR is mirrored into Edit8.
     void Edit9Change(const std::string& edit9Text);
-    // Every 10 ms: the flush after a transfer, then at most four received bytes.
+    // Every 10 ms: the flush after a transfer, then at most four received bytes. What the
+    // board sent faster waits in a bounded buffer (ReceiveBuffer); where its oldest bytes
+    // made room, Edit8 shows LostBytesText before the bytes that follow.
     void Timer1Timer();
+    // The bytes from the board that wait to be shown.
+    std::size_t BytesWaitingToBeShown() const { return received_.Size(); }
     // The flush of Timer1Timer alone: after a transfer, purge, wait a second, clear Edit8.
     void FlushIfPending();
-    // Reads what the port holds into the monitor; with `forEdit8` it also waits for Edit8,
-    // as it would in the driver. The board is never left waiting on the receive poll.
+    // Every byte from the board enters the program here: what the port holds goes into the
+    // monitor and, with `forEdit8`, into the bounded buffer of bytes waiting to be shown.
+    // The board is never left waiting on the receive poll.
     void TakeReceived(bool forEdit8);
     // The received bytes that Edit8 has not shown yet, taken away (a command line shows
     // them itself).
-    std::string TakeUnshown() { return std::exchange(waitingForEdit8_, {}); }
-    std::size_t UnshownSize() const { return waitingForEdit8_.size(); }
+    std::string TakeUnshown();
 
 private:
     void openPort();
@@ -134,10 +139,12 @@ private:
     Listing& listing_;
     TextField& edit8_;
     SerialLink::SerialPort& port_;
-    // The received bytes not yet shown, as the driver would hold them.
-    std::string waitingForEdit8_;
     bool goneNoted_ = false; // the monitor said the board went away
+    ReceiveBuffer received_;
 };
+
+// What Edit8 shows where `count` received bytes were lost.
+std::string LostBytesText(std::uint64_t count);
 
 // How a received byte is shown: the character with that code, in UTF-8.
 std::string CharacterForByte(std::uint8_t byte);

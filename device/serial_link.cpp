@@ -165,6 +165,10 @@ std::int32_t SerialPort::BytesWaiting() {
     return held() ? platform::bytesWaiting(handle_) : 0;
 }
 
+std::uint64_t SerialPort::TakeBytesLost() {
+    return held() ? platform::takeBytesLost(handle_) : 0;
+}
+
 bool SerialPort::setModemLine(bool dtr, bool on) {
     if (modemLineObserver_)
         modemLineObserver_(dtr ? "DTR" : "RTS", on);

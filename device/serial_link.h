@@ -99,6 +99,9 @@ public:
     void PurgePort(); // transmit buffer, then receive buffer
     void PurgeTransmit();
     std::int32_t BytesWaiting();
+    // The received bytes lost before they could be read since the last call, where the
+    // platform counts them (the browser does; a desktop driver drops without a count).
+    std::uint64_t TakeBytesLost();
     bool SetDtr(bool on);
     bool SetRts(bool on);
 

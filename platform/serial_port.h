@@ -54,6 +54,9 @@ std::string explainWriteError(const std::string& path, unsigned long error);
 void purge(std::intptr_t handle); // transmit buffer, then receive buffer
 void purgeTransmit(std::intptr_t handle);
 std::int32_t bytesWaiting(std::intptr_t handle);
+// The received bytes that the platform's own buffer dropped (the oldest first) since the
+// last call; 0 where the driver keeps no count.
+std::uint64_t takeBytesLost(std::intptr_t handle);
 
 // The clock's counter and its true milliseconds per tick; the factor a port's clock uses
 // before StartTimeBase, and whether sleeping is right then (the factor may be a guess).

@@ -9,6 +9,8 @@ import http.server
 import os
 import sys
 
+# VELTRIX_SERVED_LOG: a file that gets one line per GET, its path and the bytes of its body.
+SERVED_LOG = os.environ.get('VELTRIX_SERVED_LOG')
 TYPES = {'.wasm': 'application/wasm', '.js': 'text/javascript',
          '.webmanifest': 'application/manifest+json', '.html': 'text/html; charset=utf-8'}
 
@@ -33,10 +35,19 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 return _Body(body)
         return super().send_head()
 
+    def send_header(self, keyword, value):
+        if keyword == 'Content-Length':
+            self._length = value
+        super().send_header(keyword, value)
+
     def end_headers(self):
         # Every load asks the server again; the service worker is the page's offline copy.
         self.send_header('Cache-Control', 'no-cache')
         super().end_headers()
+        if SERVED_LOG and self.command == 'GET':
+            with open(SERVED_LOG, 'a') as log:
+                log.write(f'{self.path} {getattr(self, "_length", 0)}\n')
+        self._length = 0
 
     def log_message(self, *args):
         pass

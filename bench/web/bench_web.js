@@ -55,7 +55,7 @@ async function main() {
     report('web: navigation to the shown main window (median)', median(starts), 'ms',
         'minimal Qt page, same Qt', median(references), 'ms');
 
-    const site = ['index.html', 'qtloader.js', 'veltrix.js', 'veltrix.wasm']
+    const site = ['index.html', 'qtloader.js', ...fs.readdirSync(siteDir).filter((f) => /^veltrix\.\w+\.(js|wasm)$/.test(f))]
         .reduce((sum, f) => sum + fs.statSync(path.join(siteDir, f)).size, 0);
     const firstBytes = first.bytes();
     report('web: bytes received on the first visit', firstBytes / 1024, 'kB', 'the site, uncompressed', site / 1024, 'kB');

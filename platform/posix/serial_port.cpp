@@ -373,6 +373,10 @@ std::int32_t bytesWaiting(std::intptr_t handle) {
     return count;
 }
 
+std::uint64_t takeBytesLost(std::intptr_t) {
+    return 0; // the driver drops without a count
+}
+
 std::int64_t counter() {
     return counterValue();
 }

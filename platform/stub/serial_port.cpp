@@ -68,6 +68,10 @@ std::int32_t bytesWaiting(std::intptr_t) {
     return 0;
 }
 
+std::uint64_t takeBytesLost(std::intptr_t) {
+    return 0; // nothing is received
+}
+
 std::int64_t counter() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())

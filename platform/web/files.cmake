@@ -15,6 +15,8 @@ set(VELTRIX_PLATFORM_HAND_OVER ${PROJECT_SOURCE_DIR}/ui/file_hand_over_none.cpp)
 # The start-up also brings the page's own boxes, which wait without Qt's exec(), and the
 # recovery files kept in the page's storage.
 set(VELTRIX_PLATFORM_START_UP ${here}/ui/platform.cpp ${here}/ui/dialogs_web.cpp
-    ${here}/ui/dialogs_web.h ${here}/ui/recovery_web.cpp ${here}/ui/recovery_web.h)
+    ${here}/ui/dialogs_web.h ${here}/ui/recovery_web.cpp ${here}/ui/recovery_web.h
+    ${here}/ui/page_scroll.cpp ${here}/ui/page_scroll.h
+    ${here}/ui/input_method.cpp ${here}/ui/input_method.h)
 # The browser's file picker tells the file's size before it is read (ui/platform.cpp).
 set(VELTRIX_PLATFORM_UI_LIBRARIES Qt6::GuiPrivate)

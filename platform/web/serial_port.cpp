@@ -1,12 +1,11 @@
 // The serial port's primitives in a browser: Web Serial, through the functions of
 // web_serial.js. The clock is the page's high-resolution clock.
 //
-// A write hands its bytes to the port's stream and returns; they go out while the program
-// waits, so each wait of the transfer yields to the page until its end (a pacing wait is
-// a minimum here too). A read takes what the page's read loop has collected, without
-// waiting. Opening, closing, the modem lines and the waits suspend the program until the
-// browser is done (Asyncify); when another suspension is in flight (a modal dialog's),
-// they fall back to what needs no waiting.
+// A write waits until the port's stream has taken its bytes, within the write's time-out;
+// each wait of the transfer yields to the page until its end (a pacing wait is a minimum
+// here too). A read takes what the page's read loop has collected, without waiting. Opening,
+// closing, the modem lines and the waits suspend the program until the browser is done (Asyncify);
+// when another suspension is in flight (a modal dialog's), they fall back to what needs no waiting.
 
 #include "web_serial.h"
 
@@ -40,10 +39,14 @@ VELTRIX_SUSPENDING_JS(int, veltrix_serial_sleep, (double ms),
                       "{ return Module.veltrixSerial.sleep(ms); }");
 VELTRIX_SUSPENDING_JS(int, veltrix_serial_request, (),
                       "{ return Module.veltrixSerial.request(); }");
-EM_JS(int, veltrix_serial_write, (const char* bytes, int length),
-      { return Module.veltrixSerial.write(HEAPU8.slice(bytes, bytes + length)); });
+VELTRIX_SUSPENDING_JS(int, veltrix_serial_write, (const char* bytes, int length, int timeoutMs),
+                      "{ return Module.veltrixSerial.write(HEAPU8.slice(bytes, bytes + length), "
+                      "timeoutMs); }");
 EM_JS(int, veltrix_serial_bytes_waiting, (), { return Module.veltrixSerial.waitingBytes(); });
 EM_JS(int, veltrix_serial_take, (), { return Module.veltrixSerial.take(); });
+EM_JS(int, veltrix_serial_take_into, (char* buffer, int size),
+      { return Module.veltrixSerial.takeInto(HEAPU8, buffer, size); });
+EM_JS(double, veltrix_serial_take_lost, (), { return Module.veltrixSerial.takeLost(); });
 EM_JS(int, veltrix_serial_broken, (), { return Module.veltrixSerial.broken ? 1 : 0; });
 EM_JS(void, veltrix_serial_purge, (), { Module.veltrixSerial.purge(); });
 
@@ -181,7 +184,7 @@ bool setModemLine(std::intptr_t, bool dtr, bool on) {
 }
 
 bool applyTimeouts(std::intptr_t, const detail::Timeouts&) {
-    return true; // reads never wait, writes are queued
+    return true; // reads never wait; each write gets its time-out
 }
 
 std::int32_t readByte(std::intptr_t, const detail::Timeouts&) {
@@ -189,26 +192,32 @@ std::int32_t readByte(std::intptr_t, const detail::Timeouts&) {
 }
 
 std::int32_t readAvailable(std::intptr_t, char* buffer, std::int32_t size, std::int32_t) {
-    std::int32_t count = 0;
-    while (count < size) {
-        const int byte = veltrix_serial_take();
-        if (byte < 0)
-            break;
-        buffer[count++] = static_cast<char>(byte);
-    }
+    const std::int32_t count = veltrix_serial_take_into(buffer, size);
     return count == 0 && veltrix_serial_broken() ? -1 : count;
 }
 
-bool write(std::intptr_t, const char* bytes, std::size_t length, const detail::Timeouts&,
+bool write(std::intptr_t, const char* bytes, std::size_t length, const detail::Timeouts& timeouts,
            unsigned long& error) {
-    if (veltrix_serial_write(bytes, static_cast<int>(length)) != 0)
+    const int timeoutMs =
+        timeouts.writeConstantMs + timeouts.writeMultiplierMs * static_cast<int>(length);
+    switch (veltrix_serial_write(bytes, static_cast<int>(length), timeoutMs)) {
+    case 0:
         return true;
-    error = 1; // the stream refused the bytes: the port is gone, its reason kept in lastReason
-    return false;
+    case 2:
+        error = 0; // the stream took nothing within the time-out
+        return false;
+    default:
+        error = 1; // the stream refused the bytes: the port is gone, its reason in lastReason
+        return false;
+    }
 }
 
 std::string explainWriteError(const std::string& path, unsigned long) {
-    return path + ": " + lastReason() + ": the board was unplugged; plug it in, then send again";
+    // The browser's words end in a full stop of their own ("The device has been lost.").
+    std::string reason = lastReason();
+    while (!reason.empty() && (reason.back() == '.' || reason.back() == ' '))
+        reason.pop_back();
+    return path + ": " + reason + ": the board was unplugged; plug it in, then send again";
 }
 
 void purge(std::intptr_t) {
@@ -219,6 +228,10 @@ void purgeTransmit(std::intptr_t) {} // the page's writes leave at once
 
 std::int32_t bytesWaiting(std::intptr_t) {
     return veltrix_serial_bytes_waiting();
+}
+
+std::uint64_t takeBytesLost(std::intptr_t) {
+    return static_cast<std::uint64_t>(veltrix_serial_take_lost());
 }
 
 std::int64_t counter() {

@@ -4,8 +4,9 @@
 // A granted port is "WEBn", n counting the browser's list of granted ports from 1. The port
 // is opened with its line settings at once (Web Serial has no open without them), so the
 // modem lines asked for before that are kept and set right after the open. Bytes from the
-// board are collected by a read loop and taken from here without waiting; writes go into
-// the port's stream in order, each failure kept for the next call to report.
+// board are collected by a read loop and taken from here without waiting. A write waits
+// until the port's stream has taken its bytes, as a write on the desktop waits for the
+// driver, and gives up after the same time-out: a port that does not drain fails the write.
 //
 // Waiting (the open, the modem lines, the pacing sleeps) suspends the program through
 // Asyncify. Only one suspension can be in flight: while one is (a modal dialog's, or ours),
@@ -18,10 +19,15 @@ Module['veltrixSerial'] = (function () {
         port: null, // the open port
         writer: null,
         reader: null,
-        rx: [],
-        rxHead: 0,
+        // The received bytes not yet taken, a ring as large as the browser's own buffer
+        // of the port: the oldest make room, and are counted.
+        rx: new Uint8Array(65536),
+        rxStart: 0,
+        rxCount: 0,
+        rxLost: 0,
         broken: '', // why the open port stopped working; empty while it works
         lines: { dataTerminalReady: false, requestToSend: false },
+        writing: null, // the write the stream has not taken yet
         waiting: 0, // suspensions of ours in flight (0 or 1)
         lastReason: '', // why the last open failed
     };
@@ -77,8 +83,7 @@ Module['veltrixSerial'] = (function () {
                     const { value, done } = await reader.read();
                     if (done)
                         break;
-                    for (const byte of value)
-                        S.rx.push(byte);
+                    S.receive(value);
                 }
             } catch (e) {
                 // A framing or parity error ends one stream; a lost device ends them all.
@@ -109,7 +114,7 @@ Module['veltrixSerial'] = (function () {
                 return 2;
             try {
                 await port.open({ baudRate, dataBits, parity, stopBits, flowControl: 'none',
-                    bufferSize: 65536 });
+                    bufferSize: S.rx.length });
             } catch (e) {
                 S.lastReason = (e && e.name === 'InvalidStateError')
                     ? 'the port is already open in this browser; close the other tab or window ' +
@@ -120,8 +125,7 @@ Module['veltrixSerial'] = (function () {
             }
             S.port = port;
             S.broken = '';
-            S.rx = [];
-            S.rxHead = 0;
+            S.purge();
             S.writer = port.writable.getWriter();
             readLoop(port);
             await port.setSignals(S.lines).catch(() => {});
@@ -129,6 +133,10 @@ Module['veltrixSerial'] = (function () {
         }, 1);
     };
 
+    // Nothing here waits for a port that has stopped taking bytes: what is still queued
+    // for it is dropped, and a close that does not end is left behind after a while.
+    const within = (promise, ms) => Promise.race([promise.catch(() => {}),
+        new Promise((resolve) => setTimeout(resolve, ms))]);
     S.closeNow = async () => {
         const port = S.port;
         if (!port)
@@ -142,13 +150,15 @@ Module['veltrixSerial'] = (function () {
             if (S.writer) {
                 const writer = S.writer;
                 S.writer = null;
-                await writer.close().catch(() => {});
+                if (S.writing)
+                    writer.abort().catch(() => {});
+                else
+                    await within(writer.close(), 1000);
                 writer.releaseLock();
             }
         } catch (e) { }
-        try {
-            await port.close();
-        } catch (e) { }
+        S.writing = null;
+        await within(port.close(), 1000);
     };
 
     S.close = () => S.wait(async () => { await S.closeNow(); return 0; }, 0);
@@ -171,33 +181,75 @@ Module['veltrixSerial'] = (function () {
         }, 1);
     };
 
-    S.write = (bytes) => {
-        if (!S.writer || S.broken) {
+    // Writes the bytes and waits until the stream has taken them: 0; 1 when the port
+    // refused them (the reason in lastReason); 2 when it took nothing within `timeoutMs`.
+    S.write = (bytes, timeoutMs) => {
+        if (!S.rewinding() && (!S.writer || S.broken)) {
             S.lastReason = S.broken || 'the port is closed';
-            return 0;
+            return 1;
         }
-        S.writer.write(bytes).catch((e) => {
-            S.broken = String((e && e.message) || e);
-        });
-        return 1;
+        return S.wait(async () => {
+            const writing = S.writer.write(bytes);
+            S.writing = writing;
+            let timer;
+            const outcome = await Promise.race([
+                writing.then(() => 0, (e) => {
+                    S.broken = String((e && e.message) || e);
+                    S.lastReason = S.broken;
+                    return 1;
+                }),
+                new Promise((resolve) => { timer = setTimeout(() => resolve(2), timeoutMs); }),
+            ]);
+            clearTimeout(timer);
+            if (S.writing === writing && outcome !== 2)
+                S.writing = null;
+            return outcome;
+        }, 0);
     };
 
-    S.waitingBytes = () => S.rx.length - S.rxHead;
+    S.receive = (bytes) => {
+        const size = S.rx.length;
+        for (const byte of bytes) {
+            if (S.rxCount === size) {
+                S.rxStart = (S.rxStart + 1) % size;
+                --S.rxCount;
+                ++S.rxLost;
+            }
+            S.rx[(S.rxStart + S.rxCount++) % size] = byte;
+        }
+    };
+
+    S.waitingBytes = () => S.rxCount;
 
     S.take = () => {
-        if (S.rxHead >= S.rx.length)
+        if (S.rxCount === 0)
             return -1;
-        const byte = S.rx[S.rxHead++];
-        if (S.rxHead > 4096 && S.rxHead * 2 > S.rx.length) {
-            S.rx = S.rx.slice(S.rxHead);
-            S.rxHead = 0;
-        }
+        const byte = S.rx[S.rxStart];
+        S.rxStart = (S.rxStart + 1) % S.rx.length;
+        --S.rxCount;
         return byte;
     };
 
+    // Copies up to `size` waiting bytes to `heap` from `at`: the count.
+    S.takeInto = (heap, at, size) => {
+        const count = Math.min(size, S.rxCount);
+        for (let i = 0; i < count; ++i)
+            heap[at + i] = S.rx[(S.rxStart + i) % S.rx.length];
+        S.rxStart = (S.rxStart + count) % S.rx.length;
+        S.rxCount -= count;
+        return count;
+    };
+
+    S.takeLost = () => {
+        const lost = S.rxLost;
+        S.rxLost = 0;
+        return lost;
+    };
+
     S.purge = () => {
-        S.rx = [];
-        S.rxHead = 0;
+        S.rxStart = 0;
+        S.rxCount = 0;
+        S.rxLost = 0;
     };
 
     // Sleeps about `ms`: a timer for the long part, then yields to the page's tasks, so

@@ -173,6 +173,10 @@ std::int32_t bytesWaiting(std::intptr_t handle) {
     return static_cast<std::int32_t>(status.cbInQue);
 }
 
+std::uint64_t takeBytesLost(std::intptr_t) {
+    return 0; // the driver drops without a count
+}
+
 std::int64_t counter() {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);

@@ -437,11 +437,10 @@ private slots:
         QVERIFY(port.board.flood(1 << 20) > 4);
         QVERIFY(waitForBytesWaiting(port.serial, 5));
         link->Timer1Timer();
-        QCOMPARE(edit8.text(), std::string("xxxx"));
-        // The rest waits for the next ticks; the monitor has it all at once.
-        QVERIFY(link->monitor.conversation.receivedBytes().size() > 4);
-        link->Timer1Timer();
-        QCOMPARE(edit8.text(), std::string("xxxxxxxx"));
+        QVERIFY2(QString::fromStdString(edit8.text()).endsWith("xxxx"), edit8.text().c_str());
+        QVERIFY(link->BytesWaitingToBeShown() > 0);
+        // The monitor has it all at once, past the bound of what waits for Edit8.
+        QVERIFY(link->monitor.conversation.receivedBytes().size() > veltrix::ReceiveBuffer::Capacity);
 
         listing.assign({StartMarker, "0x4900  End", EndMarker}, 2);
         link->TransferProgram(veltrix::RunParameters);
@@ -518,6 +517,29 @@ private slots:
         QVERIFY2(c.shown(1).find("went away") != std::string::npos, c.shown(1).c_str());
         link->Go();
         QCOMPARE(c.shown(c.size() - 1), port.serial.FailureReason());
+    }
+
+    // What waits to be shown is bounded: the oldest bytes make room, and Edit8 says where.
+    void receivedBytesBeyondTheBoundAreLostAndSaid() {
+        FakePort port;
+        auto link = connectedLink(port);
+        edit8.setText("");
+        port.board.send(std::string(4000, 'A'));
+        QVERIFY(waitForBytesWaiting(port.serial, 4000));
+        link->Timer1Timer();
+        QCOMPARE(edit8.text(), std::string("AAAA"));
+        port.board.send(std::string(1000, 'B'));
+        QVERIFY(waitForBytesWaiting(port.serial, 1000));
+        link->Timer1Timer();
+        const std::size_t lost = 3996 + 1000 - veltrix::ReceiveBuffer::Capacity;
+        QCOMPARE(edit8.text(), "AAAA" + veltrix::LostBytesText(lost) + "AAAA");
+        QCOMPARE(link->BytesWaitingToBeShown(), veltrix::ReceiveBuffer::Capacity - 4);
+        // Then the rest in order, the newest last; a flush forgets what waited.
+        while (link->BytesWaitingToBeShown() > 0)
+            link->Timer1Timer();
+        const std::string shown = edit8.text();
+        QCOMPARE(shown.substr(shown.size() - 1001), "A" + std::string(1000, 'B'));
+        QCOMPARE(veltrix::LostBytesText(1), std::string("\u2026(1 byte lost)\u2026"));
     }
 
     void settingsRoundTrip() {

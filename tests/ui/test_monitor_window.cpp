@@ -17,6 +17,7 @@
 #include "ui_monitor_window.h"
 
 #include <QClipboard>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -101,16 +102,22 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(conversation().size(), std::size_t(100000), 5000);
         QCOMPARE(conversation().receivedBytes(), sent);
         // Edit8: what the poll showed, four bytes a tick, a CR as a blank and the CR; the
-        // bytes that waited longest for it went first, so these are in order, with gaps.
+        // bytes that waited longest for it went first, so these are in order, with gaps
+        // where the bytes waiting for it were more than it keeps (and it says so).
         const std::string edit8 = main->ui->Edit8->text().toStdString();
-        std::string polled = edit8;
+        // The oldest of them may be cut at the start.
+        std::string polled =
+            QString::fromStdString(edit8)
+                .remove(QRegularExpression(QStringLiteral("\u2026\\(\\d+ bytes? lost\\)\u2026")))
+                .remove(QRegularExpression(QStringLiteral("^[^\\r]*?\\)?\u2026")))
+                .toStdString();
         for (std::size_t p = 0; (p = polled.find(" \r", p)) != std::string::npos;)
             polled.erase(p, 1);
         std::size_t at = 0;
         for (const char c : polled)
             at = at == std::string::npos ? at : sent.find(c, at);
         QVERIFY2(at != std::string::npos, edit8.c_str());
-        QCOMPARE(int(edit8.size()), TForm1::AppendedTextKept);
+        QCOMPARE(int(main->ui->Edit8->text().size()), TForm1::AppendedTextKept);
 
         savePath = dir.filePath("board.txt");
         QTest::mouseClick(monitor.ui->SaveButton, Qt::LeftButton);

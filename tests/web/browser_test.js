@@ -445,6 +445,98 @@ const tests = {
         check(fs.readFileSync(pdf, 'latin1').startsWith('%PDF'), 'the download is no PDF');
     },
 
+    async 'a double-click on New or Save opens the box, and the box takes the keys'(browser) {
+        // Save's name box, where the browser has no save dialog of its own.
+        const v = await VeltrixPage.open(browser, siteUrl, { wait: false });
+        await v.page.send('Page.addScriptToEvaluateOnNewDocument', { source: 'delete globalThis.showSaveFilePicker;' });
+        await v.page.send('Page.reload');
+        await v.ready();
+        const downloads = fs.mkdtempSync(path.join(artifacts, 'downloads-'));
+        await browser.send('Browser.setDownloadBehavior',
+            { behavior: 'allow', downloadPath: downloads, browserContextId: v.page.browserContextId });
+        await v.click('Button25'); // A = A + 1
+        await v.until(async () => (await v.listing()).length === 3, 'the line A = A + 1');
+        await v.doubleClick('Button61'); // New: Escape is Cancel
+        await v.modal('the question of New');
+        await v.key('Escape', 'Escape', 27, '');
+        await v.until(async () => !(await v.view()).modal, 'Escape to close the question');
+        check((await v.listing()).length === 3, 'Escape discarded the program');
+        await v.doubleClick('Button60');
+        await v.modal('the name of the file');
+        await v.key('a', 'KeyA', 65, '', 2);
+        await v.type('twice.vtrx');
+        await v.enter();
+        const saved = path.join(downloads, 'twice.vtrx');
+        await v.until(async () => fs.existsSync(saved) && fs.statSync(saved).size > 0, 'the download under the typed name');
+    },
+
+    async 'zoomed to 150 % and 200 % on a screen of 1366 x 768, the page scrolls to every control'(browser) {
+        // The tab's inner size at each zoom: 1366 x 683 screen pixels below the browser's bar.
+        // The page starts zoomed, and is zoomed further.
+        const zoomTo = (v, zoom) => v.page.send('Emulation.setDeviceMetricsOverride',
+            { width: Math.floor(1366 / zoom), height: Math.floor(683 / zoom), deviceScaleFactor: zoom, mobile: false });
+        const v = await VeltrixPage.open(browser, siteUrl, { wait: false });
+        await zoomTo(v, 1.5);
+        await v.page.send('Page.reload');
+        await v.ready();
+        for (const zoom of [1.5, 2]) {
+            await zoomTo(v, zoom);
+            const page = await v.until(() => v.page.evaluate(
+                '(() => { const d = document.documentElement; return d.scrollHeight > innerHeight && ' +
+                '{ width: d.scrollWidth, height: d.scrollHeight, inner: [innerWidth, innerHeight] }; })()'),
+            `the page at ${zoom * 100} % to scroll`);
+            const { controls } = await v.view();
+            const beyond = Object.entries(controls).filter(([name, [x, y, w, h]]) =>
+                !name.startsWith('Form2.') && (x + w > page.width || y + h > page.height)).map(([name]) => name);
+            check(beyond.length === 0, `at ${zoom * 100} % out of reach: ${beyond.join(', ')}`);
+            // The lowest field, scrolled to, takes a click and the keys.
+            const [x, y, w, h] = controls.Edit9;
+            await v.page.evaluate(`(() => { const d = document.documentElement;
+                scrollTo(${x + w} - d.clientWidth + 10, ${y + h} - d.clientHeight + 10); })()`);
+            const [sx, sy] = await v.page.evaluate('[scrollX, scrollY]');
+            check(sy > 0, 'the page did not scroll');
+            await v.click([x - sx, y - sy, w, h]);
+            await v.until(async () => (await v.view()).keysTo === 'Edit9', 'Edit9 to take the keys');
+            await v.key('a', 'KeyA', 65, '', 2);
+            await v.type(String(zoom * 100));
+            await v.until(async () => (await v.view()).edit9 === String(zoom * 100), 'the text in Edit9');
+            await shot(v, `zoom-${zoom * 100}`);
+        }
+    },
+
+    async 'text from an input method reaches Edit1, and a tap on a field wants the on-screen keyboard'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        const operand = async (line) => {
+            await v.click('Button1'); // A =
+            await v.until(async () => (await v.listing()).includes(line), 'the line ' + line);
+        };
+        // Committed text, as an on-screen keyboard or an emoji panel gives it.
+        await v.click('Edit1');
+        await v.until(async () => (await v.view()).keysTo === 'Edit1', 'Edit1 to take the keys');
+        await v.key('a', 'KeyA', 65, '', 2);
+        await v.page.send('Input.insertText', { text: '42' });
+        await operand('0x012A  A = 42');
+        // A composition, shown while it goes on, then committed.
+        await v.click('Edit1');
+        await v.key('a', 'KeyA', 65, '', 2);
+        for (const text of ['1', '12'])
+            await v.page.send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
+        await v.page.send('Input.insertText', { text: '12' });
+        await operand('0x010C  A = 12');
+        // Keys still go to the field the text element stands for.
+        await v.fill('Edit1', '7');
+        await operand('0x0107  A = 7');
+        // A tap on Edit2 gives the browser's focus to a text element, which brings up the keyboard.
+        const [x, y, w, h] = (await v.view()).controls.Edit2;
+        for (const type of ['touchStart', 'touchEnd'])
+            await v.page.send('Input.dispatchTouchEvent',
+                { type, touchPoints: type === 'touchEnd' ? [] : [{ x: x + w / 2, y: y + h / 2 }] });
+        await v.until(async () => (await v.view()).keysTo === 'Edit2', 'Edit2 to take the keys after the tap');
+        const focused = await v.page.evaluate('(() => { const e = document.activeElement; ' +
+            'return e.tagName + " " + (e.getAttribute("inputmode") || "text"); })()');
+        check(focused === 'TEXTAREA text', 'the browser\'s focus after the tap: ' + focused);
+    },
+
     async 'Run and EEPROM put the table\'s bytes on the wire, with their waits'(browser) {
         const v = await VeltrixPage.open(browser, siteUrl);
         await v.pick('ComboBox1', 'Pico');
@@ -545,10 +637,64 @@ const tests = {
         await v.click('Button62');
         await v.until(async () => (await v.board('b.port.vanished')), 'the port to vanish');
         await v.until(async () => (await v.view()).edit8 === 'COM error', '"COM error" within the transfer');
-        check((await v.view()).edit8Tip.includes('unplugged'), 'the reason: ' + (await v.view()).edit8Tip);
+        const tip = (await v.view()).edit8Tip;
+        check(tip.includes('unplugged') && !tip.includes('.:'), 'the reason: ' + tip);
         await v.fill('Edit1', '3');
         await v.click('Button1');
         await v.until(async () => (await v.listing()).includes('0x0103  A = 3'), 'the page to go on');
+    },
+
+    async 'a port that never drains gives "COM error" after the write\'s time-out, and works once it drains'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        await grantPort(v);
+        await openLines(v, new Array(12).fill(table.twelveWord), artifacts, 'twelve.vtrx');
+        await v.board('(b.drains = false, 0)');
+        await v.click('Button62');
+        // From the header's write, the page's clock: the time-out of a 4-byte write is 104 ms.
+        const waited = await v.page.evaluate(`new Promise((resolve) => {
+            const poll = () => {
+                if (fakeBoard.stalls.length && veltrixTestView().edit8 === 'COM error')
+                    return resolve(performance.now() - fakeBoard.stalls[0]);
+                setTimeout(poll, 2);
+            };
+            poll();
+        })`);
+        check(waited >= 104 && waited < 400, `"COM error" ${waited.toFixed(1)} ms after the header's write`);
+        const tip = (await v.view()).edit8Tip;
+        check(tip.includes('took nothing within the write\'s time-out of 104 ms'), 'the reason: ' + tip);
+        check((await v.board('b.stalls.length')) === 1, 'more than the header was written');
+        await v.click('Button64'); // Stop on the closed port: nothing
+        await v.board('(b.drains = true, 0)');
+        const t = await transfer(v, 'Button62');
+        check(t.bytes === 'p12\r' + '257\r'.repeat(12), 'the next Run: ' + JSON.stringify(t.bytes));
+    },
+
+    async 'a board that floods: what waits to be shown stays bounded, Edit8 says where bytes were lost, and the newest reply follows'(browser) {
+        const v = await VeltrixPage.open(browser, siteUrl);
+        await grantPort(v);
+        const heap = async () => {
+            await v.page.send('HeapProfiler.collectGarbage');
+            const { usedSize } = await v.page.send('Runtime.getHeapUsage');
+            return usedSize + (await v.view()).heapBytes;
+        };
+        const before = await heap();
+        // 10,000 bytes a second for 12 s; Edit8 shows 400 a second.
+        await v.board('(b.flood("0123456789", 10000, 12, "end\\r"), 0)');
+        let lost = false, most = 0;
+        const end = Date.now() + 13000;
+        while (Date.now() < end) {
+            const view = await v.view();
+            lost = lost || /\u2026\(\d+ bytes lost\)\u2026/.test(view.edit8);
+            most = Math.max(most, view.waitingToBeShown);
+            await sleep(200);
+        }
+        check(lost, 'Edit8 never said that bytes were lost');
+        check(most <= 4096 + 2000, `${most} bytes waited to be shown`);
+        const grown = (await heap()) - before;
+        check(grown < 2 << 20, `the page grew by ${grown} bytes`);
+        console.log(`  a flood of 120,000 bytes: at most ${most} waited; the page grew by ${grown} bytes`);
+        // The last reply comes within what the bound holds, at 400 bytes a second.
+        await v.until(async () => (await v.view()).edit8.endsWith('end \r'), 'the last reply', 15000);
     },
 
     async 'without Web Serial Edit8 says why, and the simulator works'(browser) {
@@ -623,6 +769,106 @@ const tests = {
             `the selector was ${selector}, with its list open ${view.controls.ComboBox2}`);
         await v.key('Escape', 'Escape', 27);
         await v.until(async () => !(await v.view()).popup, 'the list to close');
+    },
+
+    async 'the first visit downloads the program once, and the next visit not at all'(browser) {
+        const log = process.env.SERVED_LOG;
+        const served = () => (fs.existsSync(log) ? fs.readFileSync(log, 'utf8') : '').split('\n').filter(Boolean)
+            .map((line) => line.split(' ')).map(([file, bytes]) => ({ file: file.replace(/^\/|\?.*$/g, ''), bytes: +bytes }));
+        const before = served().length;
+        const program = (since) => served().slice(since).filter((s) => /^veltrix\.\w+\.(js|wasm)$/.test(s.file) && s.bytes > 0);
+        const v = await VeltrixPage.open(browser, siteUrl);
+        await v.until(() => v.page.evaluate('navigator.serviceWorker.getRegistration().then((r) => !!(r && r.active))'),
+            'the service worker to be active');
+        const first = program(before);
+        check(first.length === 2 && new Set(first.map((s) => s.file)).size === 2,
+            'the first visit: ' + JSON.stringify(first));
+        const kib = (files) => (files.reduce((sum, s) => sum + s.bytes, 0) / 1024).toFixed(0);
+        console.log(`  the first visit, counted at the server: the program once, ${kib(first)} KiB; ` +
+            `${kib(served().slice(before))} KiB in all`);
+        const again = served().length;
+        await v.page.send('Page.reload');
+        await sleep(500);
+        await v.ready();
+        check(program(again).length === 0, 'the next visit: ' + JSON.stringify(program(again)));
+    },
+
+    async 'on a plain static server a new version arrives within two loads, and the page says so'(browser) {
+        // The site as a USB stick holds it, a year old, served by Python's own server.
+        const folder = fs.mkdtempSync(path.join(artifacts, 'plain-'));
+        fs.cpSync(siteDir, folder, { recursive: true });
+        const yearAgo = new Date(Date.now() - 365 * 24 * 3600 * 1000);
+        for (const f of fs.readdirSync(folder))
+            fs.utimesSync(path.join(folder, f), yearAgo, yearAgo);
+        const server = require('child_process').spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1'],
+            { cwd: folder, stdio: ['ignore', 'pipe', 'ignore'] });
+        try {
+            const port = await new Promise((resolve) => server.stdout.on('data', (d) => {
+                const m = /port (\d+)/.exec(String(d));
+                if (m)
+                    resolve(m[1]);
+            }));
+            const url = `http://localhost:${port}/`;
+            const v = await VeltrixPage.open(browser, url);
+            await v.until(() => v.page.evaluate('navigator.serviceWorker.getRegistration().then((r) => !!(r && r.active))'),
+                'the service worker', 60000);
+            await v.page.send('Page.reload');
+            await sleep(500);
+            await v.ready();
+            check(await v.page.evaluate('!!navigator.serviceWorker.controller'), 'the service worker has not taken the page');
+            // The next version: another program name and cache, a page that tells itself apart.
+            const index = fs.readFileSync(path.join(folder, 'index.html'), 'utf8');
+            const program = /const program = '(veltrix\.\w+)'/.exec(index)[1];
+            const version = /veltrix-(\w{12})'/.exec(index)[1];
+            const next = (text) => text.split(program).join(program + 'b').split(version).join(version.slice(0, 11) + 'x');
+            for (const f of fs.readdirSync(folder).filter((f) => f.startsWith(program + '.')))
+                fs.copyFileSync(path.join(folder, f), path.join(folder, f.replace(program, program + 'b')));
+            fs.writeFileSync(path.join(folder, 'index.html'),
+                next(index).replace('<title>', '<meta name="veltrix-test" content="next">\n  <title>'));
+            fs.writeFileSync(path.join(folder, 'sw.js'), next(fs.readFileSync(path.join(folder, 'sw.js'), 'utf8')));
+            const isNext = () => v.page.evaluate('!!document.querySelector("meta[name=veltrix-test]")');
+            leaveWhenAsked(v);
+            await v.page.send('Page.reload'); // the first load: the old version, which finds the new one
+            await sleep(500);
+            await v.ready();
+            await v.until(() => v.page.evaluate('!document.getElementById("update").hidden'),
+                'the page to say that a new version is ready', 30000);
+            await shot(v, 'update-ready');
+            await v.page.send('Page.reload'); // the second: the new version
+            await sleep(500);
+            await v.ready();
+            check(await isNext(), 'the second load still runs the old version');
+        } finally {
+            server.kill();
+        }
+    },
+
+    async 'on a slow line and a slow machine the start shows its bytes received and its stages'(browser) {
+        const v = await VeltrixPage.open(browser, 'about:blank', { wait: false });
+        await v.page.send('Page.addScriptToEvaluateOnNewDocument', { source: `
+            globalThis.startMessages = [];
+            new MutationObserver(() => {
+                const m = document.getElementById('message');
+                const text = m && m.textContent;
+                if (text && text !== startMessages[startMessages.length - 1])
+                    startMessages.push(text);
+            }).observe(document, { subtree: true, childList: true, characterData: true });` });
+        await v.page.send('Network.enable');
+        await v.page.send('Network.emulateNetworkConditions',
+            { offline: false, latency: 50, downloadThroughput: 4e6 / 8, uploadThroughput: 1e6 / 8 });
+        await v.page.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+        try {
+            await v.page.send('Page.navigate', { url: siteUrl });
+            await v.ready();
+        } finally {
+            await v.page.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+        }
+        const seen = await v.page.evaluate('startMessages');
+        const downloads = seen.filter((m) => /^Downloading Veltrix: [\d.]+ of [\d.]+ MB/.test(m));
+        const at = (prefix) => seen.findIndex((m) => m.startsWith(prefix));
+        check(downloads.length >= 3, 'the bytes received: ' + JSON.stringify(downloads.slice(0, 5)));
+        check(at('Downloading') < at('Compiling') && at('Compiling') < at('Starting'),
+            'the stages: ' + JSON.stringify(seen.filter((m) => !m.startsWith('Downloading'))));
     },
 
     async 'opened as a file or without WebAssembly, the page says what to do'(browser) {

@@ -21,7 +21,26 @@
             if (this.controller)
                 this.controller.enqueue(new Uint8Array([...text].map((c) => c.charCodeAt(0))));
         },
+        // Sends `text` over and over at `bytesPerSecond` for `seconds`, then `last`.
+        flood(text, bytesPerSecond, seconds, last) {
+            const started = performance.now();
+            let sent = 0;
+            const timer = setInterval(() => {
+                const elapsed = Math.min(performance.now() - started, seconds * 1000);
+                let chunk = '';
+                for (; sent < Math.floor(elapsed * bytesPerSecond / 1000); ++sent)
+                    chunk += text[sent % text.length];
+                if (chunk)
+                    this.send(chunk);
+                if (elapsed >= seconds * 1000) {
+                    clearInterval(timer);
+                    this.send(last);
+                }
+            }, 10);
+        },
         vanishAfter: 0, // 0: never; else the port breaks once this many bytes arrived
+        drains: true, // false: the port takes no bytes (a write never ends), as a stuck adapter
+        stalls: [], // when writes began that the port did not take
         vanish() {
             port.vanished = true;
             if (this.controller)
@@ -47,7 +66,12 @@
             board.opens.push({ at: performance.now(), options });
             this.readable = new ReadableStream({ start: (c) => { board.controller = c; } });
             this.writable = new WritableStream({
-                write: (chunk) => {
+                write: (chunk, controller) => {
+                    if (!board.drains) {
+                        board.stalls.push(performance.now());
+                        return new Promise((resolve, reject) => controller.signal.addEventListener(
+                            'abort', () => reject(controller.signal.reason)));
+                    }
                     if (this.vanished)
                         throw new DOMException('The device has been lost.', 'NetworkError');
                     const at = performance.now();

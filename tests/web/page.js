@@ -88,6 +88,16 @@ class VeltrixPage {
         await this.mouse('mouseReleased', x, y);
     }
 
+    async doubleClick(name) {
+        const [x, y, w, h] = await this.until(async () => (await this.view()).controls[name], name + ' on screen');
+        const at = { x: x + w / 2, y: y + h / 2, button: 'left' };
+        await this.page.send('Input.dispatchMouseEvent', Object.assign({ type: 'mouseMoved' }, at));
+        for (const clickCount of [1, 2]) {
+            await this.page.send('Input.dispatchMouseEvent', Object.assign({ type: 'mousePressed', buttons: 1, clickCount }, at));
+            await this.page.send('Input.dispatchMouseEvent', Object.assign({ type: 'mouseReleased', buttons: 0, clickCount }, at));
+        }
+    }
+
     // Clicks the middle of a shown control (or of a place [x, y, w, h]).
     async click(name, dx = 0.5) {
         const place = Array.isArray(name) ? name

@@ -17,8 +17,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The server is asked for port 0 and says which it got.
-"$here/../../scripts/serve-web.py" "$folder" 0 >"$work/server" 2>&1 &
+# The server is asked for port 0 and says which it got; SERVED_LOG lists what it sent.
+SERVED_LOG="$work/served"
+VELTRIX_SERVED_LOG="$SERVED_LOG" "$here/../../scripts/serve-web.py" "$folder" 0 >"$work/server" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do grep -qs localhost "$work/server" && break; sleep 0.1; done
 SITE_URL="$(grep -o 'http://localhost:[0-9]*/' "$work/server")"
@@ -33,5 +34,5 @@ for _ in $(seq 300); do grep -qs 'DevTools listening on' "$work/chromium" && bre
 DEVTOOLS="$(grep -o 'ws://[^ ]*' "$work/chromium" | head -n1)"
 [ -n "$DEVTOOLS" ] || { cat "$work/chromium" >&2; echo "chromium did not start" >&2; exit 1; }
 
-export SITE_URL DEVTOOLS NODE_PATH=/usr/share/nodejs
+export SITE_URL DEVTOOLS SERVED_LOG NODE_PATH=/usr/share/nodejs
 "$@"

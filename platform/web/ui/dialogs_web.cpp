@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -91,6 +92,27 @@ void showInFront(QDialog& dialog) {
     dialog.activateWindow();
 }
 
+// A press on a window that a modal box blocks activates that window in the page's platform
+// (a second click of a double-click on the button that opened the box, or any click
+// beside it), and the keys would go there: the activation goes back to the box.
+class KeysStayWithTheBox : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusIn || !watched->isWindowType())
+            return false;
+        QWidget* modal = QApplication::activeModalWidget();
+        const QWindow* boxWindow = modal ? modal->windowHandle() : nullptr;
+        const auto* window = static_cast<QWindow*>(watched);
+        if (boxWindow && modal->isVisible() && window != boxWindow &&
+            !boxWindow->isAncestorOf(window, QWindow::IncludeTransients))
+            modal->activateWindow();
+        return false;
+    }
+};
+
 void messageInThePage(QWidget* parent, const QString& text) {
     auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Veltrix"), text,
                                 QMessageBox::Ok, parent);
@@ -137,6 +159,7 @@ void useDialogsOfThePage(std::function<void()> onFirstPass) {
     Dialogs::hooks().message = messageInThePage;
     Dialogs::hooks().question = questionInThePage;
     Dialogs::hooks().editText = editTextInThePage;
+    qApp->installEventFilter(new KeysStayWithTheBox(qApp));
     QTimer::singleShot(0, [onFirstPass = std::move(onFirstPass)] {
         eventLoopRuns = true;
         onFirstPass();

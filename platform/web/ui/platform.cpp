@@ -26,6 +26,8 @@
 #include "form1.h"
 #include "form2.h"
 #include "monitor_window.h"
+#include "input_method.h"
+#include "page_scroll.h"
 #include "port_selector.h"
 #include "recovery_web.h"
 #include "timeline_window.h"
@@ -71,6 +73,7 @@
 
 #include <emscripten.h>
 #include <emscripten/em_js.h>
+#include <emscripten/heap.h>
 
 #include <cstdio>
 #include <memory>
@@ -316,6 +319,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* veltrix_test_view() {
         view.insert(QStringLiteral("edit9"), mainWindow->ui->Edit9->text());
         view.insert(QStringLiteral("board"), mainWindow->ui->ComboBox1->currentText());
         view.insert(QStringLiteral("port"), mainWindow->ui->ComboBox2->currentText());
+        // The received bytes that wait, in the port and to be shown, and the program's memory.
+        view.insert(QStringLiteral("waitingToBeShown"),
+                    static_cast<qint64>(mainWindow->device().BytesWaitingToBeShown() +
+                                        mainWindow->port().BytesWaiting()));
+        view.insert(QStringLiteral("heapBytes"), static_cast<qint64>(emscripten_get_heap_size()));
     }
     if (simulatorWindow) {
         const veltrix::Machine& machine = simulatorWindow->machine();
@@ -560,6 +568,8 @@ void setUpPlatform(TForm1& form1, TForm2& form2) {
     // writes: as a dialog it is a window of its own size, over the main window, as on the
     // desktop.
     form1.move(0, 0);
+    keepReachableByScrolling(form1);
+    takeInputMethodText();
     form2.setWindowFlag(Qt::Dialog);
     veltrix_watch_page();
 }
