@@ -5,11 +5,11 @@
 #include "main_menu.h"
 #include "program/breakpoints.h"
 #include "timeline_window.h"
+#include "user_settings.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
-#include <QSettings>
 
 #include <algorithm>
 #include <iterator>
@@ -17,8 +17,6 @@
 namespace {
 
 constexpr const char* SpeedKey = "simulator/speed";
-// Named in full: without an organization, Windows' registry has no place for them.
-const QString SettingsOwner = QStringLiteral("Veltrix");
 
 QString speedText(int ms) {
     // Each with a mnemonic of its own: "10 ms" takes its 0, as "100 ms" takes the 1.
@@ -63,16 +61,14 @@ void toggleBreakpoint(TForm1& form1) {
 } // namespace
 
 int savedSpeed() {
-    const QSettings settings(QSettings::UserScope, SettingsOwner, SettingsOwner);
-    const int ms = settings.value(SpeedKey, veltrix::TickMs).toInt();
+    const int ms = userSettings()->value(SpeedKey, veltrix::TickMs).toInt();
     if (std::find(std::begin(SpeedChoices), std::end(SpeedChoices), ms) == std::end(SpeedChoices))
         return veltrix::TickMs; // a hand-edited setting
     return ms;
 }
 
 void saveSpeed(int ms) {
-    QSettings settings(QSettings::UserScope, SettingsOwner, SettingsOwner);
-    settings.setValue(SpeedKey, ms);
+    userSettings()->setValue(SpeedKey, ms);
 }
 
 TimelineWindow& showTimeline(TForm1& form1, TForm2& form2) {

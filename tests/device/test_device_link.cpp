@@ -440,7 +440,8 @@ private slots:
         QVERIFY2(QString::fromStdString(edit8.text()).endsWith("xxxx"), edit8.text().c_str());
         QVERIFY(link->BytesWaitingToBeShown() > 0);
         // The monitor has it all at once, past the bound of what waits for Edit8.
-        QVERIFY(link->monitor.conversation.receivedBytes().size() > veltrix::ReceiveBuffer::Capacity);
+        QVERIFY(link->monitor.conversation.receivedBytes().size() >
+                veltrix::ReceiveBuffer::Capacity);
 
         listing.assign({StartMarker, "0x4900  End", EndMarker}, 2);
         link->TransferProgram(veltrix::RunParameters);

@@ -83,7 +83,6 @@ class TestDebugger : public QObject {
 
 private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true); // the speed's setting
         startDir = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir.path()));
         Dialogs::hooks().message = [this](QWidget*, const QString& text) { messages << text; };

@@ -68,7 +68,6 @@ class TestTimeline : public QObject {
 
 private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
         startDir = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir.path()));
         Dialogs::hooks().message = [](QWidget*, const QString& text) { QFAIL(qPrintable(text)); };
