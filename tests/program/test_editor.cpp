@@ -1,6 +1,7 @@
 // Composing lines, inserting and deleting them, and the label correction.
 // Lines are written with · for one blank, as they read in the listing.
 #include "program/command_table.h"
+#include "program/dotted_lines.h"
 #include "program/editor.h"
 #include "program/errors.h"
 #include "program/key_codes.h"
@@ -16,26 +17,12 @@ using namespace veltrix;
 
 namespace {
 
-std::string L(const QString& dotted) {
-    return QString(dotted).replace(u'·', u' ').toStdString();
-}
-
 std::vector<std::string> lines(const QStringList& dotted) {
     std::vector<std::string> out;
     for (const QString& d : dotted)
         out.push_back(L(d));
     return out;
 }
-
-QStringList dotted(const std::vector<std::string>& lines) {
-    QStringList out;
-    for (const std::string& l : lines)
-        out << QString::fromStdString(l).replace(u' ', u'·');
-    return out;
-}
-
-const QString Start = "········<<<";
-const QString End = "········>>>";
 
 using Fields = editor_test::LayoutFields;
 

@@ -3,6 +3,7 @@
 // of the history, undone and redone to the exact listing and editor state; every refused one
 // changes nothing. Lines are written with · for one blank.
 #include "program/command_table.h"
+#include "program/dotted_lines.h"
 #include "program/edit_history.h"
 #include "program/editor.h"
 #include "program/errors.h"
@@ -17,23 +18,10 @@ using namespace veltrix;
 
 namespace {
 
-std::string L(const QString& dotted) {
-    return QString(dotted).replace(u'·', u' ').toStdString();
-}
-
 QString Q(const QString& dotted) {
     return QString(dotted).replace(u'·', u' ');
 }
 
-QStringList dotted(const std::vector<std::string>& lines) {
-    QStringList out;
-    for (const std::string& l : lines)
-        out << QString::fromStdString(l).replace(u' ', u'·');
-    return out;
-}
-
-const QString Start = "········<<<";
-const QString End = "········>>>";
 const QString Header = "··blink.vtrx";
 
 struct Snapshot {

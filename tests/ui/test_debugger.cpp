@@ -3,6 +3,7 @@
 #include "application.h"
 #include "breakpoint_mark.h"
 #include "debugger_menu.h"
+#include "debugger_windows.h"
 #include "dialogs.h"
 #include "form1.h"
 #include "form2.h"
@@ -46,15 +47,7 @@ class TestDebugger : public QObject {
     std::unique_ptr<TForm2> form2;
 
     // Both windows as start-up makes them, the main window shown.
-    bool startUp() {
-        form2.reset();
-        form1 = std::make_unique<TForm1>();
-        form2 = std::make_unique<TForm2>(form1->listing(), form1->edit8());
-        form1->setSimulatorWindow(form2.get());
-        setUpDebuggerMenu(*form1, *form2);
-        form1->show();
-        return QTest::qWaitForWindowExposed(form1.get());
-    }
+    bool startUp() { return startDebuggerWindows(form1, form2); }
     QAction* action(const QString& name) { return form1->findChild<QAction*>(name); }
     void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     void clickRow(int row) {

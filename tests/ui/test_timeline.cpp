@@ -2,6 +2,7 @@
 // simulator through the history, and its exports write what `veltrix-cli run` writes.
 #include "cli/cli.h"
 #include "debugger_menu.h"
+#include "debugger_windows.h"
 #include "dialogs.h"
 #include "form1.h"
 #include "form2.h"
@@ -23,15 +24,7 @@ class TestTimeline : public QObject {
     std::unique_ptr<TForm1> form1;
     std::unique_ptr<TForm2> form2;
 
-    bool startUp() {
-        form2.reset();
-        form1 = std::make_unique<TForm1>();
-        form2 = std::make_unique<TForm2>(form1->listing(), form1->edit8());
-        form1->setSimulatorWindow(form2.get());
-        setUpDebuggerMenu(*form1, *form2);
-        form1->show();
-        return QTest::qWaitForWindowExposed(form1.get());
-    }
+    bool startUp() { return startDebuggerWindows(form1, form2); }
     void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     TimelineWindow* timeline() { return form2->findChild<TimelineWindow*>(); }
     // Pdir = 15, Pout = 5, then a loop: A = A + 1, Pout = A, PWM1 = A, Delay ms = 150,
