@@ -41,6 +41,7 @@ public:
     void HideAndStop();
     // Whether the program is running: its tick is due, or a delay will start it again. The
     // listing's selection is then the tick's, and a pupil who selects a line takes it over.
+    // Paused at a breakpoint it is not running: a click there only selects.
     bool tickRunning() const;
 
     // Every value "Print A" prints, with the simulated seconds since the window's start:
@@ -77,9 +78,6 @@ public:
     // Moves the machine and the panel to a step of the history (the timeline's click).
     void MoveToStep(std::uint64_t step);
     bool paused() const { return simulator_.paused(); }
-    // Whether a click in the listing stops the run: not while it is paused, when a click
-    // only selects a line.
-    bool clickStopsRun() const { return !simulator_.paused(); }
     veltrix::Recorder& history() { return history_; }
     // The main window's status line, for what the debugger has to say.
     std::function<void(const QString&)> showStatus;

@@ -163,7 +163,13 @@ private slots:
         QCOMPARE(form1->ui->Edit8->text(), dump); // stopped before the print
         QCOMPARE(form2->ui->Button9->text(), QString("Stop"));
         QVERIFY(!form2->machine().StepMode);
-        QVERIFY(!form2->clickStopsRun());
+        // A click while paused only selects: the run and its history stay.
+        const auto steps = form2->history().last();
+        clickRow(1);
+        QCOMPARE(list->currentRow(), 1);
+        QVERIFY(form2->paused());
+        QVERIFY(form2->isVisible());
+        QCOMPARE(form2->history().last(), steps);
 
         click(form2->ui->Button10); // Step: prints once
         QTRY_COMPARE(form1->ui->Edit8->text(), QString("1"));
