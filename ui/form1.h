@@ -124,8 +124,10 @@ public:
 
     // The menu bar's menus, for every window's entries.
     MainMenu& mainMenu() { return mainMenu_; }
-    // The entries' enabled states from what they could act on now.
+    // The entries' enabled states from what they could act on now; Paste's from the clipboard
+    // only where a menu opens (updatePasteState).
     void updateMenuStates();
+    void updatePasteState();
 
     // The main menu's own entries (form1_menu.cpp).
     // The zoom of every window; a step at which this window would not fit its screen is

@@ -202,11 +202,22 @@ void TForm1::setUpMenu() {
     // The states follow what the entries act on; the shortcuts see them too.
     for (QMenu* menu :
          {mainMenu_.file, mainMenu_.edit, mainMenu_.view, mainMenu_.board, mainMenu_.simulator})
-        connect(menu, &QMenu::aboutToShow, this, [this] { updateMenuStates(); });
+        connect(menu, &QMenu::aboutToShow, this, [this] {
+            updateMenuStates();
+            updatePasteState();
+        });
     connect(ui->ListBox1, &QListWidget::itemSelectionChanged, this, [this] { updateMenuStates(); });
+    // Every window of the program hears each change of the clipboard; were they all to read
+    // it then, Windows would refuse the next program's write while they do. A change mostly
+    // brings text: Paste is offered, and the open menu reads what is there.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            [this] { updateMenuStates(); });
+            [this] { actions_.paste->setEnabled(true); });
     updateMenuStates();
+    updatePasteState();
+}
+
+void TForm1::updatePasteState() {
+    actions_.paste->setEnabled(InThePage || !QGuiApplication::clipboard()->text().isEmpty());
 }
 
 void TForm1::updateMenuStates() {
@@ -224,7 +235,6 @@ void TForm1::updateMenuStates() {
     actions_.moveDown->setEnabled(!rows.isEmpty() && rows.last() < last);
     actions_.changeOperand->setEnabled(
         rows.size() == 1 && takesOperand(ui->ListBox1->item(rows.first())->text().toStdString()));
-    actions_.paste->setEnabled(InThePage || !QGuiApplication::clipboard()->text().isEmpty());
 
     const int zoom = Zoom::percent();
     actions_.zoomIn->setEnabled(zoom + Zoom::StepPercent <= Zoom::MaximumPercent &&
