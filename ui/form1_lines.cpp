@@ -13,7 +13,51 @@
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QStatusBar>
+#include <QThread>
+
 #include <algorithm>
+
+namespace {
+
+// Windows lets one program at a time at its clipboard, and another one (a clipboard viewer, a
+// remote desktop's copy of it) may hold it for a moment: a write that did not take is tried
+// again. False when it never took.
+bool putOnClipboard(const std::string& lines) {
+    const QString text = QString::fromStdString(lines);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(text);
+    if (QGuiApplication::platformName() != QLatin1String("windows"))
+        return true;
+    // Read back from another program's copy, the line ends may be its own.
+    const auto took = [&] {
+        return clipboard->text().replace(QLatin1String("\r\n"), QLatin1String("\n")) ==
+               QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    };
+    for (int attempt = 0; attempt < 20 && !took(); ++attempt) {
+        QThread::msleep(25);
+        clipboard->setText(text);
+    }
+    return took();
+}
+
+// The clipboard's text; on Windows an empty one is asked again, as another program may have
+// held it at the first try.
+QString clipboardText() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QString text = clipboard->text();
+    if (QGuiApplication::platformName() != QLatin1String("windows"))
+        return text;
+    for (int attempt = 0; attempt < 20 && text.isEmpty(); ++attempt) {
+        QThread::msleep(25);
+        text = clipboard->text();
+    }
+    return text;
+}
+
+const QString ClipboardHeld =
+    QStringLiteral("Nothing %1: another program holds the clipboard; try again.");
+
+} // namespace
 
 void TForm1::setUpLineEditing() {
     // Shift+click and Shift+arrows select a range; the current line is the insertion point.
@@ -29,7 +73,11 @@ void TForm1::copyLines() {
             showStatus(QStringLiteral("Nothing copied: no program line is selected."));
             return;
         }
-        QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+        if (!putOnClipboard(text)) {
+            showStatus(ClipboardHeld.arg(QStringLiteral("copied")));
+            return;
+        }
+        actions_.paste->setEnabled(true); // Windows tells of the change only later
         const auto lines = std::count(text.begin(), text.end(), '\n');
         showStatus(lines == 1 ? QStringLiteral("1 line copied.")
                               : QStringLiteral("%1 lines copied.").arg(lines));
@@ -43,7 +91,12 @@ void TForm1::cutLines() {
             showStatus(QStringLiteral("Nothing cut: no program line is selected."));
             return;
         }
-        QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+        // The lines go only once they are on the clipboard.
+        if (!putOnClipboard(text)) {
+            showStatus(ClipboardHeld.arg(QStringLiteral("cut")));
+            return;
+        }
+        actions_.paste->setEnabled(true);
         recordStep([&] { veltrix::deleteSelectedLines(editor()); });
         const auto lines = std::count(text.begin(), text.end(), '\n');
         showStatus(lines == 1 ? QStringLiteral("1 line cut.")
@@ -54,7 +107,7 @@ void TForm1::cutLines() {
 void TForm1::pasteLines() {
     guarded([&] {
         // In the page the browser may refuse to give the clipboard's text: that is no text.
-        const std::string text = QGuiApplication::clipboard()->text().toStdString();
+        const std::string text = clipboardText().toStdString();
         veltrix::PasteOutcome outcome;
         recordStep([&] { outcome = veltrix::pasteLines(editor(), operandFields(), text); });
         showStatus(QString::fromStdString(outcome.message()));

@@ -3,6 +3,7 @@
 // over every kind of edit, the modified mark in the caption and the file shortcuts. The
 // question and the file dialogs are answered through the dialog hooks, except where the
 // real question box itself is under test.
+#include "active_window.h"
 #include "dialogs.h"
 #include "form1.h"
 #include "form2.h"
@@ -167,7 +168,7 @@ private slots:
         ui = window->ui;
         window->show();
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(makeActive(window.get()));
         ui->ListBox1->setFocus();
         messages.clear(); // whatever the start-up said about the serial port
     }

@@ -1,5 +1,6 @@
 // The simulator as a debugger, in shown windows with real keys, clicks and timers: the
 // Speed menu, breakpoints on listing lines, Continue, Step back and its replay.
+#include "active_window.h"
 #include "application.h"
 #include "breakpoint_mark.h"
 #include "debugger_menu.h"
@@ -70,7 +71,7 @@ class TestDebugger : public QObject {
     // active window.
     void key(int k, Qt::KeyboardModifiers modifiers = {}) {
         form1->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form1.get()));
+        QVERIFY(makeActive(form1.get()));
         QTest::keyClick(form1.get(), Qt::Key(k), modifiers);
     }
 

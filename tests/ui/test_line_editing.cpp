@@ -3,12 +3,14 @@
 // clipboard (between two windows, and a text editor's text), bad text refused, an operand
 // changed by a double-click. Every edit is undone and redone by its keys to exactly the
 // listing, the selection and the counters before and after it.
+#include "active_window.h"
 #include "dialogs.h"
 #include "form1.h"
 #include "listing_items.h"
 #include "program/program_file.h"
 #include "ui_form1.h"
 
+#include <QThread>
 #include <QtTest>
 
 #include <QClipboard>
@@ -99,6 +101,19 @@ struct Window {
     }
 };
 
+// Under Wine the clipboard may be held a moment by another of its programs: the test's text
+// is put there until it is there.
+void setClipboard(const QString& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        clipboard->setText(text);
+        if (clipboard->text().replace("\r\n", "\n") == QString(text).replace("\r\n", "\n"))
+            return;
+        QThread::msleep(25); // no events: this may run inside a box's answer
+    }
+    QFAIL("the clipboard takes no text");
+}
+
 } // namespace
 
 class TestLineEditing : public QObject {
@@ -141,7 +156,7 @@ private slots:
             return boxAnswer();
         };
         w = std::make_unique<Window>();
-        QVERIFY(QTest::qWaitForWindowActive(w->form.get()));
+        QVERIFY(makeActive(w->form.get()));
         w->list()->setFocus();
     }
     void cleanup() {
@@ -274,7 +289,7 @@ private slots:
             return w->state();
         }();
         boxAnswer = [] {
-            QGuiApplication::clipboard()->setText("0x4A00  Nop\r\n");
+            setClipboard("0x4A00  Nop\r\n");
             return QString("0x1f4");
         };
         QTest::mouseDClick(w->list()->viewport(), Qt::LeftButton, {}, w->at(3));
@@ -325,7 +340,7 @@ private slots:
     // A text editor's lines (LF ends, no operand digits corrected) paste; a jump to a label
     // the program lacks is named in the status bar.
     void aTextEditorsTextPastes() {
-        QGuiApplication::clipboard()->setText("0x0105  A = 5\n0x2107  Gosub L9:\n\n");
+        setClipboard("0x0105  A = 5\n0x2107  Gosub L9:\n\n");
         w->form->pasteLines();
         QCOMPARE(w->items(), (QStringList{Start, "0x0105  A = 5", "0x2100  Gosub L9:", End}));
         QCOMPARE(w->status(), QString("2 lines pasted. No line of the program defines the label "
@@ -352,7 +367,7 @@ private slots:
         QFETCH(QString, message);
         w->compose();
         const WindowState before = w->state();
-        QGuiApplication::clipboard()->setText(text);
+        setClipboard(text);
         w->form->pasteLines();
         QCOMPARE(messages, QStringList{message});
         QCOMPARE(w->state(), before);
@@ -366,7 +381,7 @@ private slots:
         QString text;
         while (text.size() + 13 <= int(veltrix::MaxProgramFileBytes))
             text += "0x4A00  Nop\r\n";
-        QGuiApplication::clipboard()->setText(text);
+        setClipboard(text);
         w->form->pasteLines();
         QCOMPARE(w->list()->count(), 2 + text.size() / 13);
         QCOMPARE(w->list()->currentRow(), w->list()->count() - 1);
@@ -380,10 +395,10 @@ private slots:
         QString nops;
         for (int i = 0; i < 255; ++i)
             nops += "0x4A00  Nop\r\n";
-        QGuiApplication::clipboard()->setText(nops);
+        setClipboard(nops);
         w->form->pasteLines();
         QCOMPARE(w->status(), QString("255 lines pasted."));
-        QGuiApplication::clipboard()->setText("0x4A00  Nop\r\n0x4A00  Nop\r\n");
+        setClipboard("0x4A00  Nop\r\n0x4A00  Nop\r\n");
         w->form->pasteLines();
         QCOMPARE(w->list()->count(), 259);
         QCOMPARE(w->status(), QString("2 lines pasted. The program now has 257 instructions, "

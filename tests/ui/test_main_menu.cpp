@@ -2,6 +2,7 @@
 // what its button or key does, chosen with the mouse or by its keys; the entries that cannot
 // act now disabled; the zoom of both windows; the recent files; the examples; the handout;
 // the command buttons' tooltips.
+#include "active_window.h"
 #include "application.h"
 #include "debugger_menu.h"
 #include "dialogs.h"
@@ -128,7 +129,7 @@ private slots:
         form2 = std::make_unique<TForm2>(form1->listing(), form1->edit8());
         form1->setSimulatorWindow(form2.get());
         form1->show();
-        QVERIFY(QTest::qWaitForWindowActive(form1.get()));
+        QVERIFY(makeActive(form1.get()));
     }
 
     void cleanup() {
@@ -432,7 +433,7 @@ private slots:
         QTest::mouseClick(form1->ui->Button66, Qt::LeftButton);
         QVERIFY(QTest::qWaitForWindowExposed(form2.get()));
         form1->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form1.get()));
+        QVERIFY(makeActive(form1.get()));
         const QRect button1 = form1->ui->Button1->geometry();
         const QRect start = form2->ui->Button9->geometry();
         const qreal font = form1->ui->Button1->font().pointSizeF();
@@ -446,7 +447,7 @@ private slots:
         QCOMPARE(form1->ui->Button1->font().pointSizeF(), font * 1.5);
         // The keys work in the simulator window too.
         form2->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form2.get()));
+        QVERIFY(makeActive(form2.get()));
         QTest::keySequence(form2.get(), QKeySequence(Qt::CTRL | Qt::Key_Minus));
         QCOMPARE(Zoom::percent(), 125);
 

@@ -1,5 +1,6 @@
 // The timeline window in shown windows: it grows with the run, its keys and clicks move the
 // simulator through the history, and its exports write what `veltrix-cli run` writes.
+#include "active_window.h"
 #include "cli/cli.h"
 #include "debugger_menu.h"
 #include "debugger_windows.h"
@@ -48,7 +49,7 @@ class TestTimeline : public QObject {
         click(main.Button66);
         QVERIFY(QTest::qWaitForWindowExposed(form2.get()));
         form1->activateWindow(); // shortcuts need an active window
-        QVERIFY(QTest::qWaitForWindowActive(form1.get()));
+        QVERIFY(makeActive(form1.get()));
         QTest::keyClick(form1.get(), Qt::Key_L, Qt::ControlModifier); // Timeline
         QTRY_VERIFY(timeline());
         QVERIFY(QTest::qWaitForWindowExposed(timeline()));
