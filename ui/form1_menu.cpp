@@ -272,7 +272,9 @@ void TForm1::zoomOut() {
 
 void TForm1::fitZoomToScreen() {
     const int saved = Zoom::savedPercent();
-    const int fitting = Zoom::largestFitting(*this, saved);
+    // A page scrolls to what the tab does not show, and its tab's size is the browser's
+    // zoom, which the pupil chose: the zoom kept stays.
+    const int fitting = InThePage ? saved : Zoom::largestFitting(*this, saved);
     if (fitting != Zoom::percent())
         Zoom::setPercent(fitting);
     // What is kept stays: on a larger screen the next start is at the zoom chosen.

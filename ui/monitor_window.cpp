@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "form1.h"
 #include "form2.h"
+#include "platform.h"
 #include "ui_monitor_window.h"
 
 #include "device/device_link.h"
@@ -73,10 +74,10 @@ std::string csvOf(const veltrix::SeriesSet& series) {
 
 MonitorWindow::MonitorWindow(veltrix::MonitorSource& board, veltrix::MonitorSource& simulator,
                              Actions actions, QWidget* parent)
-    : QWidget(parent), ui(new Ui::MonitorWindow), board_(board), simulator_(simulator),
-      actions_(std::move(actions)), refreshTimer_(new QTimer(this)) {
+    : QWidget(parent, OwnWindowsAsDialogs ? Qt::Dialog : Qt::Window), ui(new Ui::MonitorWindow),
+      board_(board), simulator_(simulator), actions_(std::move(actions)),
+      refreshTimer_(new QTimer(this)) {
     ui->setupUi(this);
-    setWindowFlag(Qt::Window);
     refreshTimer_->setInterval(RefreshMs);
     connect(refreshTimer_, &QTimer::timeout, this, &MonitorWindow::refresh);
 

@@ -15,6 +15,10 @@ void setUpPlatform(TForm1& form1, TForm2& form2);
 // transfer's trace when told to.
 extern const bool PaintsDuringWaits;
 
+// Whether a window of its own (the monitor, the timeline) is shown as a dialog: a page shows
+// a plain window over the whole tab, a dialog at its own size, as the simulator window.
+extern const bool OwnWindowsAsDialogs;
+
 // Save's file, just written by the program's own writer at `path`, put where the user chose
 // to keep it: on the desktop it is there already. A page writes it into the file that the
 // browser's save dialog gave (FileError when that fails), or else hands it to the browser as

@@ -4,6 +4,7 @@
 void setUpPlatform(TForm1&, TForm2&) {}
 
 const bool PaintsDuringWaits = false;
+const bool OwnWindowsAsDialogs = false;
 
 bool deliverSavedFile(const QString&) {
     return true;

@@ -3,6 +3,7 @@
 #include "app_errors.h"
 #include "dialogs.h"
 #include "form2.h"
+#include "platform.h"
 #include "screen_fit.h"
 #include "simulator/timeline.h"
 #include "simulator/vcd.h"
@@ -27,19 +28,11 @@ constexpr std::uint64_t WrittenLookBack = 4096;
 // The VCD's first line names the writer; the rest is that of `veltrix-cli run --vcd`.
 const char* const VcdVersion = "veltrix timeline";
 
-// The page shows a plain window full-page, over the listing and the simulator it follows: as
-// a dialog it keeps its own size, as the simulator window does there.
-#ifdef Q_OS_WASM
-constexpr Qt::WindowFlags WindowKind = Qt::Dialog;
-#else
-constexpr Qt::WindowFlags WindowKind = Qt::Window;
-#endif
-
 } // namespace
 
 TimelineWindow::TimelineWindow(TForm2& simulator, QWidget* parent)
-    : QWidget(parent, WindowKind), ui(new Ui::TimelineWindow), simulator_(simulator),
-      refreshSoon_(new QTimer(this)) {
+    : QWidget(parent, OwnWindowsAsDialogs ? Qt::Dialog : Qt::Window), ui(new Ui::TimelineWindow),
+      simulator_(simulator), refreshSoon_(new QTimer(this)) {
     ui->setupUi(this);
     ui->chart->setHistory(&simulator_.history());
     ui->memory->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);

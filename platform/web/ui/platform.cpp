@@ -506,6 +506,7 @@ EM_JS(void, veltrix_watch_page, (), {
 // clang-format on
 
 const bool PaintsDuringWaits = true;
+const bool OwnWindowsAsDialogs = true;
 
 // After Save has written the file to the page's memory: its bytes go into the file of the
 // browser's save dialog, or to the browser as a download, which the page cannot follow.
