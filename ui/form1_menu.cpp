@@ -74,12 +74,15 @@ bool takesOperand(const std::string& line) {
     return row && row->operand != veltrix::OperandKind::None;
 }
 
-// The examples shipped with the program, by their resource paths.
+// The examples shipped with the program, by their resource paths. Picked by their ending
+// rather than by a name filter: a filter compiles a regular expression, which the browser
+// build runs slowly, before the window first shows.
 QStringList examples() {
     QStringList paths;
     const QDir folder(QStringLiteral(":/examples"));
-    for (const QString& name : folder.entryList({QStringLiteral("*.vtrx")}, QDir::Files))
-        paths << folder.filePath(name);
+    for (const QString& name : folder.entryList(QDir::Files))
+        if (name.endsWith(QLatin1String(".vtrx"), Qt::CaseInsensitive))
+            paths << folder.filePath(name);
     return paths;
 }
 
