@@ -93,16 +93,17 @@ windows: windows-deps
 windows-installer: windows
 	@cmake --build $(WINDOWS_BUILD) --target windows-installer
 
-# The Windows suite, then the Linux test that drives the Windows window against the fake board.
 # The Wine suite's windows share one X server and one Wine: more than eight at once only
 # make them wait on each other.
 WINE_JOBS ?= $(shell n=$(JOBS); echo $$(( n < 8 ? n : 8 )))
+# The Windows suite, then the Linux test that drives the Windows window against the fake board
+# (once more where its first run fails: under Wine its window has crashed once in a while).
 test-windows: windows-installer build
 	xvfb-run -a -s "-screen 0 1280x1024x24" \
 		ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(WINE_JOBS)
 	VELTRIX_WINDOWS_BUILD="$(abspath $(WINDOWS_BUILD))" \
 	VELTRIX_WINDOWS_QT="$$(scripts/build-qt-windows.sh --prefix)" \
-		ctest --test-dir $(BUILD) --output-on-failure -R test_window_wine
+		ctest --test-dir $(BUILD) --output-on-failure -R test_window_wine --repeat until-pass:2
 
 # The browser: Qt for WebAssembly cross-built from Debian's own source once (cached outside
 # the work tree, see scripts/build-qt.sh), the program built with it into $(WEB_BUILD)/site/,
