@@ -486,8 +486,10 @@ const tests = {
                 '{ width: d.scrollWidth, height: d.scrollHeight, inner: [innerWidth, innerHeight] }; })()'),
             `the page at ${zoom * 100} % to scroll`);
             const { controls } = await v.view();
+            // The menu bar is as wide as the window; its menus stand at its left end.
             const beyond = Object.entries(controls).filter(([name, [x, y, w, h]]) =>
-                !name.startsWith('Form2.') && (x + w > page.width || y + h > page.height)).map(([name]) => name);
+                !name.startsWith('Form2.') && ((name === 'MainMenu1' ? x + 1 : x + w) > page.width ||
+                    y + h > page.height)).map(([name]) => name);
             check(beyond.length === 0, `at ${zoom * 100} % out of reach: ${beyond.join(', ')}`);
             // The lowest field, scrolled to, takes a click and the keys.
             const [x, y, w, h] = controls.Edit9;
