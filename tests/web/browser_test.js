@@ -756,7 +756,14 @@ const tests = {
 
     async 'the port list shows "Choose a port…" whole, and the selector keeps its size'(browser) {
         const v = await VeltrixPage.open(browser, siteUrl);
-        const selector = (await v.view()).controls.ComboBox2;
+        // Where the selector stands beside its neighbour and how large it is: the page may scroll
+        // to show the list, which moves every control alike.
+        const place = (controls) => {
+            const [x, y, w, h] = controls.ComboBox2;
+            const [nx, ny] = controls.Button1;
+            return [x - nx, y - ny, w, h];
+        };
+        const selector = place((await v.view()).controls);
         await v.click('ComboBox2', 0.92); // the arrow
         const view = await v.until(async () => {
             const w = await v.view();
@@ -767,8 +774,8 @@ const tests = {
         check(entry[3] >= view.popupNeeds[0],
             `"${entry[0]}" needs ${view.popupNeeds[0]} px, its line is ${entry[3]} px wide`);
         await shot(v, 'port-list');
-        check(JSON.stringify(view.controls.ComboBox2) === JSON.stringify(selector),
-            `the selector was ${selector}, with its list open ${view.controls.ComboBox2}`);
+        check(JSON.stringify(place(view.controls)) === JSON.stringify(selector),
+            `the selector was ${selector}, with its list open ${place(view.controls)}`);
         await v.key('Escape', 'Escape', 27);
         await v.until(async () => !(await v.view()).popup, 'the list to close');
     },
