@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMenu>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -420,7 +421,11 @@ void TForm1::showFirstProgram() {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(text);
         window->resize(640, 600);
-        Zoom::follow(*window);
+        // At a projector's zoom the lesson would be larger than the screen; its text reflows.
+        Zoom::follow(*window, [window] { shrinkToScreen(window); });
+        const QRect area = screen()->availableGeometry();
+        placeOnScreen(window, area.center() - window->rect().center(),
+                      [window] { shrinkToScreen(window); });
         connect(this, &QObject::destroyed, window, &QObject::deleteLater);
         lesson_ = window;
     }

@@ -12,6 +12,7 @@
 #include "ui_form2.h"
 #include "zoom.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
 #include <QScreen>
@@ -177,6 +178,23 @@ private slots:
                                 .arg(next.width())
                                 .arg(next.height())));
         QVERIFY(messages.isEmpty());
+    }
+
+    // The lesson's window, larger than the screen at a projector's zoom, is made to fit it.
+    void theLessonOnTheScreen() {
+        Zoom::savePercent(fromEnvironment("VELTRIX_SAVED_ZOOM"));
+        TForm1 form1;
+        form1.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form1));
+        entry(form1.mainMenu().help, "&First Program")->trigger();
+        QWidget* lesson = nullptr;
+        QTRY_VERIFY((lesson = QApplication::activeWindow()) &&
+                    lesson->objectName() == "FirstProgram");
+        QTRY_VERIFY(lesson->frameGeometry().top() < lesson->geometry().top());
+        QTRY_VERIFY2(placement(*lesson).isEmpty(), qPrintable(placement(*lesson)));
+        Zoom::setPercent(Zoom::MaximumPercent);
+        QTRY_VERIFY2(placement(*lesson).isEmpty(), qPrintable(placement(*lesson)));
+        Zoom::setPercent(Zoom::ActualPercent);
     }
 };
 
