@@ -31,7 +31,6 @@
 #include "port_selector.h"
 #include "recovery_web.h"
 #include "timeline_window.h"
-#include "ui_form1.h"
 #include "user_input.h"
 #include "zoom.h"
 
@@ -314,11 +313,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* veltrix_test_view() {
             lines.append(QString::fromStdString(listing.line(i)));
         view.insert(QStringLiteral("listing"), lines);
         view.insert(QStringLiteral("selected"), listing.selectedIndex());
-        view.insert(QStringLiteral("edit8"), mainWindow->ui->Edit8->text());
-        view.insert(QStringLiteral("edit8Tip"), mainWindow->ui->Edit8->toolTip());
-        view.insert(QStringLiteral("edit9"), mainWindow->ui->Edit9->text());
-        view.insert(QStringLiteral("board"), mainWindow->ui->ComboBox1->currentText());
-        view.insert(QStringLiteral("port"), mainWindow->ui->ComboBox2->currentText());
+        view.insert(QStringLiteral("edit8"), mainWindow->platformControls().Edit8.text());
+        view.insert(QStringLiteral("edit8Tip"), mainWindow->platformControls().Edit8.toolTip());
+        view.insert(QStringLiteral("edit9"), mainWindow->platformControls().Edit9.text());
+        view.insert(QStringLiteral("board"),
+                    mainWindow->platformControls().ComboBox1.currentText());
+        view.insert(QStringLiteral("port"), mainWindow->platformControls().ComboBox2.currentText());
         // The received bytes that wait, in the port and to be shown, and the program's memory.
         view.insert(QStringLiteral("waitingToBeShown"),
                     static_cast<qint64>(mainWindow->device().BytesWaitingToBeShown() +
@@ -466,9 +466,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void veltrix_page_hidden() {
         return;
     keepRecoveryFolder();
     try {
-        veltrix::WriteSettingsFile(mainWindow->device().settingsFile,
-                                   {mainWindow->ui->ComboBox2->currentText().toStdString(),
-                                    mainWindow->ui->ComboBox1->currentText().toStdString()});
+        veltrix::WriteSettingsFile(
+            mainWindow->device().settingsFile,
+            {mainWindow->platformControls().ComboBox2.currentText().toStdString(),
+             mainWindow->platformControls().ComboBox1.currentText().toStdString()});
     } catch (const std::exception& e) {
         std::fprintf(stderr, "veltrix: %s\n", e.what()); // no dialog while the page goes
     }
@@ -563,7 +564,7 @@ void setUpPlatform(TForm1& form1, TForm2& form2) {
     useDialogsOfThePage(offer);
     mirrorRecoveryFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), offer);
     if (SerialLink::WebSerialAvailable())
-        new PortChooser(form1.ui->ComboBox2);
+        new PortChooser(&form1.platformControls().ComboBox2);
     // The main window fills the page from its top left corner. The page shows every other
     // window full-page too, and the simulator would hide the listing and Edit8 that it
     // writes: as a dialog it is a window of its own size, over the main window, as on the
