@@ -50,9 +50,10 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The controls a platform's start-up reaches (platform/<name>/ui/), under their names in
-    // the layout: the port selector, where a page adds its chooser of ports, and what a page
-    // shows its tests of the selectors and the two lines.
+    // The few controls a platform's start-up reaches (platform/<name>/ui/), under their names
+    // in the layout: the port selector, where a page adds its chooser of ports; the selectors'
+    // texts, which a page keeps in its settings while it goes; what a page's tests see of the
+    // two lines.
     struct PlatformControls {
         PortSelector& ComboBox2;    // the port
         const QComboBox& ComboBox1; // the board
