@@ -254,6 +254,9 @@ veltrix::TextField& TForm1::edit8() {
 veltrix::OperandFields& TForm1::operandFields() {
     return *operandFields_;
 }
+TForm1::PlatformControls TForm1::platformControls() {
+    return {*ui->ComboBox2, *ui->ComboBox1, *ui->Edit8, *ui->Edit9};
+}
 
 void TForm1::Button1Click(QObject* sender) {
     recordStep([&] { editor_->Button1Click(sender->property("Tag").toInt(), *operandFields_); });

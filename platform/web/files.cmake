@@ -12,11 +12,21 @@ set(VELTRIX_PLATFORM_DEVICE_LINK_OPTIONS "SHELL:--pre-js ${here}/web_serial.js")
 set(VELTRIX_PLATFORM_DEVICE_LINK_DEPENDS ${here}/web_serial.js)
 set(VELTRIX_PLATFORM_HELD_INPUT ${PROJECT_SOURCE_DIR}/ui/held_input.cpp)
 set(VELTRIX_PLATFORM_HAND_OVER ${PROJECT_SOURCE_DIR}/ui/file_hand_over_none.cpp)
-# The start-up also brings the page's own boxes, which wait without Qt's exec(), and the
-# recovery files kept in the page's storage.
+# The start-up (ui/platform.cpp) and each part of the page it sets up: the page's own boxes,
+# which wait without Qt's exec(), the recovery files kept in the page's storage, Open and
+# Save, the handout's download, the port chooser, what is kept while the page goes, the
+# events held while a serial operation waits, the page's canvas, text and keys, the tests'
+# view.
 set(VELTRIX_PLATFORM_START_UP ${here}/ui/platform.cpp ${here}/ui/dialogs_web.cpp
     ${here}/ui/dialogs_web.h ${here}/ui/recovery_web.cpp ${here}/ui/recovery_web.h
+    ${here}/ui/open_and_save.cpp ${here}/ui/open_and_save.h
+    ${here}/ui/handout_download.cpp ${here}/ui/handout_download.h
+    ${here}/ui/port_chooser.cpp ${here}/ui/port_chooser.h
+    ${here}/ui/leaving_the_page.cpp ${here}/ui/leaving_the_page.h
+    ${here}/ui/hold_while_serial_waits.cpp ${here}/ui/hold_while_serial_waits.h
     ${here}/ui/page_scroll.cpp ${here}/ui/page_scroll.h
-    ${here}/ui/input_method.cpp ${here}/ui/input_method.h)
-# The browser's file picker tells the file's size before it is read (ui/platform.cpp).
+    ${here}/ui/input_method.cpp ${here}/ui/input_method.h
+    ${here}/ui/debugger_keys.cpp ${here}/ui/debugger_keys.h
+    ${here}/ui/test_view.cpp ${here}/ui/test_view.h)
+# The browser's file picker tells the file's size before it is read (ui/open_and_save.cpp).
 set(VELTRIX_PLATFORM_UI_LIBRARIES Qt6::GuiPrivate)

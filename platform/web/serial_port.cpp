@@ -13,15 +13,12 @@
 
 #include "device/line_mode.h"
 
+#include "suspending_js.h"
+
 #include <emscripten.h>
 #include <emscripten/em_js.h>
 
 #include <cstring>
-
-// A JavaScript function that may suspend the program: its import name carries the prefix by
-// which the linker instruments the functions that reach it (Asyncify).
-#define VELTRIX_SUSPENDING_JS(ret, name, params, code)                                             \
-    _EM_JS(ret, name, __asyncjs__##name, params, code)
 
 EM_JS(int, veltrix_serial_available, (), { return Module.veltrixSerial.available ? 1 : 0; });
 EM_JS(int, veltrix_serial_port_count, (), { return Module.veltrixSerial.ports.length; });

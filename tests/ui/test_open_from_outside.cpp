@@ -48,8 +48,8 @@ const QStringList Corrected = {"              L1:", "0x2800  A = A + 1", "0x2000
 
 QStringList items(const TForm1& window) {
     QStringList out;
-    for (int i = 0; i < window.ui->ListBox1->count(); ++i)
-        out << window.ui->ListBox1->item(i)->text();
+    for (int i = 0; i < window.controlsForTests().ListBox1->count(); ++i)
+        out << window.controlsForTests().ListBox1->item(i)->text();
     return out;
 }
 
@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(startUp(QStringList{"veltrix"} + arguments, windows), std::nullopt);
         QVERIFY(windows && windows->Form1.isVisible());
         QCOMPARE(items(windows->Form1), opened(file, Corrected));
-        QCOMPARE(windows->Form1.ui->ListBox1->currentRow(), 5); // the end marker
+        QCOMPARE(windows->Form1.controlsForTests().ListBox1->currentRow(), 5); // the end marker
         QCOMPARE(windows->Form1.CurrentFileName, path(file));
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
     }
@@ -399,7 +399,7 @@ private slots:
         windows.Form1.show();
         QVERIFY(QTest::qWaitForWindowExposed(&windows.Form1));
         QWindow* window = windows.Form1.windowHandle();
-        const QPoint onListing = windows.Form1.ui->ListBox1->geometry().center();
+        const QPoint onListing = windows.Form1.controlsForTests().ListBox1->geometry().center();
 
         QMimeData data;
         data.setUrls(urls);

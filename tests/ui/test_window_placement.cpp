@@ -120,7 +120,7 @@ private slots:
         form1.setSimulatorWindow(&form2);
         form1.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form1));
-        QTest::mouseClick(form1.ui->Button66, Qt::LeftButton); // "simulate" shows it
+        QTest::mouseClick(form1.controlsForTests().Button66, Qt::LeftButton); // "simulate" shows it
         QVERIFY(QTest::qWaitForWindowExposed(&form2));
 
         for (QWidget* window : {static_cast<QWidget*>(&form1), static_cast<QWidget*>(&form2)}) {
