@@ -17,7 +17,7 @@
 // - a read-only view of the windows for the browser tests (veltrixTestView() in the page),
 //   and the simulator's tick for the benchmarks (veltrixBenchTicks(count)).
 
-#include "platform.h"
+#include "platform/ui/platform.h"
 
 #include "app_errors.h"
 #include "application.h"
