@@ -81,8 +81,8 @@ public:
     // Reasons worded for a command line from now on (the cause in the system's own words,
     // remedies that name no window control); the window's wording unless set.
     void SetCommandLineWording(bool on);
-    // Sets the read time-out constant; see TimeoutsFor (serial_link.cpp) for the rest. Writes keep
-    // the time-out of the line speed (WriteTimeoutMs).
+    // Sets the read time-out constant; see TimeoutsFor (serial_link.cpp) for the rest.
+    // Writes keep the time-out of the line speed (WriteTimeoutMs).
     bool SetPortTimeouts(std::int32_t constantMs);
     void ClosePort();
     // The byte 0..255, or -1 when none arrived within the time-outs (or no port is held).

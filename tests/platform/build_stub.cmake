@@ -1,4 +1,5 @@
-# cmake -DSOURCE=... -DBINARY=... -DGENERATOR=... -DCOMPILER=... [-DLAUNCHER=...] -P build_stub.cmake
+# cmake -DSOURCE=... -DBINARY=... -DGENERATOR=... -DCOMPILER=... [-DLAUNCHER=...]
+#       -P build_stub.cmake
 # Configures the project with the stub platform, builds it whole with its tests and runs
 # them: every test that applies to a platform without serial ports. VELTRIX_JOBS in the
 # environment says how many jobs build and test (make test passes its JOBS), else 2.
