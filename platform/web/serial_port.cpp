@@ -12,6 +12,7 @@
 #include "platform/serial_port.h"
 
 #include "device/line_mode.h"
+#include "device/serial_link.h"
 
 #include <emscripten.h>
 #include <emscripten/em_js.h>
