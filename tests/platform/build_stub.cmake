@@ -13,11 +13,9 @@ set(jobs 2)
 if(DEFINED ENV{VELTRIX_JOBS})
     set(jobs $ENV{VELTRIX_JOBS})
 endif()
-# The Windows build under Wine is the Windows platform's test, not the stub's.
 # Every choice is given, so that a folder left by an earlier run builds the same.
 run(${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY} -G ${GENERATOR} -DVELTRIX_PLATFORM=stub
-    -DVELTRIX_LOGIC_ONLY=OFF -DVELTRIX_TESTS=ON -DVELTRIX_WINE_TEST=OFF
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    -DVELTRIX_LOGIC_ONLY=OFF -DVELTRIX_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
     -DCMAKE_CXX_COMPILER=${COMPILER} -DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER})
 run(${CMAKE_COMMAND} --build ${BINARY} --parallel ${jobs})
 run(${CMAKE_CTEST_COMMAND} --test-dir ${BINARY} --output-on-failure --no-tests=error -j ${jobs})
