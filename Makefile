@@ -38,7 +38,7 @@ run: build
 	$(BUILD)/ui/veltrix
 
 test: test-deps build
-	QT_QPA_PLATFORM=offscreen VELTRIX_TEST_LOCALE=$(TEST_LOCALE) \
+	QT_QPA_PLATFORM=offscreen VELTRIX_TEST_LOCALE=$(TEST_LOCALE) VELTRIX_JOBS=$(JOBS) \
 		ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # A Release build of the programs alone, packed into $(PACKAGE_BUILD)/veltrix_<version>_<arch>.deb

@@ -6,7 +6,7 @@
 #include "device/device_link.h"
 #include "device/serial_link.h"
 #include "form2.h"
-#include "platform.h"
+#include "platform/ui/platform.h"
 #include "program/command_help.h"
 #include "program/command_table.h"
 #include "recovery.h"

@@ -1,17 +1,19 @@
 # The browser (emscripten): POSIX files in the page's memory file system (posix/), Web
 # Serial's granted ports (web_serial.js, linked in front of the program), the settings in
-# the page's storage; a tab drops held input through Qt's loop, has no second start to hand
-# a file over, and sets up its fonts, file dialogs, port chooser and storage.
+# the page's storage; a tab drops held input through Qt's loop and has no second start to
+# hand a file over (portable/), and sets up its fonts, file dialogs, port chooser and
+# storage. Its tests drive a browser (tests/web/).
 set(here ${CMAKE_CURRENT_LIST_DIR})
 set(posix ${here}/../posix)
+set(portable ${here}/../portable)
 set(VELTRIX_PLATFORM_FILES ${posix}/replace_file.cpp ${posix}/system_reason.cpp)
 set(VELTRIX_PLATFORM_SERIAL ${here}/serial_port.cpp)
 set(VELTRIX_PLATFORM_PORT_LIST ${here}/port_list.cpp)
 set(VELTRIX_PLATFORM_SETTINGS ${here}/settings_file.cpp)
 set(VELTRIX_PLATFORM_DEVICE_LINK_OPTIONS "SHELL:--pre-js ${here}/web_serial.js")
 set(VELTRIX_PLATFORM_DEVICE_LINK_DEPENDS ${here}/web_serial.js)
-set(VELTRIX_PLATFORM_HELD_INPUT ${PROJECT_SOURCE_DIR}/ui/held_input.cpp)
-set(VELTRIX_PLATFORM_HAND_OVER ${PROJECT_SOURCE_DIR}/ui/file_hand_over_none.cpp)
+set(VELTRIX_PLATFORM_HELD_INPUT ${portable}/ui/held_input.cpp)
+set(VELTRIX_PLATFORM_HAND_OVER ${portable}/ui/file_hand_over.cpp)
 # The start-up (ui/platform.cpp) and each part of the page it sets up: the page's own boxes,
 # which wait without Qt's exec(), the recovery files kept in the page's storage, Open and
 # Save, the handout's download, the port chooser, what is kept while the page goes, the

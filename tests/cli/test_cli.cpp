@@ -12,7 +12,6 @@
 #include "cli/cli.h"
 #include "cli/json.h"
 #include "device/serial_link.h"
-#include "platform/linux/open_failure.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

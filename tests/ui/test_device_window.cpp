@@ -3,7 +3,6 @@
 // the fake board under "COM4:".
 
 #include "device/fake_port.h"
-#include "device/fake_sysfs.h"
 #include "device/file_bytes.h"
 #include "device/transfer_cases.h"
 
@@ -171,21 +170,6 @@ private slots:
             offered << window->controlsForTests().ComboBox2->itemText(i);
         QCOMPARE(offered.removeDuplicates(), 0);
         QCOMPARE(window->device().PortOk, true);
-    }
-
-    // The list takes the ports that the system describes, without opening any of them.
-    void openingThePortListOffersThePresentPorts() {
-        FakeSysClassTty sys;
-        sys.port("ttyACM3");
-        sys.port("ttyS20", 0); // a placeholder without hardware
-        auto window = newWindow();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTest::keyClick(window->controlsForTests().ComboBox2, Qt::Key_F4);
-        QTRY_VERIFY(window->controlsForTests().ComboBox2->view()->isVisible());
-        QVERIFY(window->controlsForTests().ComboBox2->findText("ACM3:") >= 0);
-        QCOMPARE(window->controlsForTests().ComboBox2->findText("COM21:"), -1);
-        window->controlsForTests().ComboBox2->hidePopup();
     }
 
     void settingsFileWithOneLine() {

@@ -34,6 +34,11 @@ using namespace program_file_test;
 #else
 #define SKIP_ON_WINDOWS()
 #endif
+// A platform without a second start to hand a file over (portable/ui/file_hand_over.cpp)
+// names no socket.
+#define SKIP_WITHOUT_HAND_OVER()                                                                   \
+    if (FileHandOver::serverName().isEmpty())                                                      \
+    QSKIP("this platform hands no file over")
 
 namespace {
 
@@ -267,6 +272,7 @@ private slots:
     }
     void secondStartHandsItsFileOver() {
         SKIP_ON_WINDOWS();
+        SKIP_WITHOUT_HAND_OVER();
         QFETCH(bool, crashedBefore);
         QFETCH(bool, plainStartBetween);
         const QString server = FileHandOver::serverName();
@@ -312,6 +318,7 @@ private slots:
     // opened; the second start does not wait for that.
     void handedOverFileWaitsForAnOpenDialog() {
         SKIP_ON_WINDOWS();
+        SKIP_WITHOUT_HAND_OVER();
         std::unique_ptr<MainWindows> windows;
         QCOMPARE(startUp({"veltrix"}, windows), std::nullopt);
         QDialog question(&windows->Form1);
@@ -333,6 +340,7 @@ private slots:
     // any path is cut off, one that leaves mid-line is forgotten, and the window takes the
     // next second start's file all the same.
     void handOverSocketTurnsAwayWhatIsNoPath() {
+        SKIP_WITHOUT_HAND_OVER();
         const QString name = path("xdg_runtime_dir/hand-over-test");
         QStringList received;
         auto server =

@@ -13,7 +13,7 @@
 //   page_scroll.h, input_method.h, debugger_keys.h   the page's canvas, text and keys
 //   test_view.h                what the page's tests and benchmarks see of the windows
 
-#include "platform.h"
+#include "platform/ui/platform.h"
 
 #include "debugger_keys.h"
 #include "dialogs_web.h"
