@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "form1.h"
 #include "form2.h"
+#include "layout_commands.h"
 #include "listing_items.h"
 #include "program/command_table.h"
 #include "program/program_line.h"
@@ -44,16 +45,79 @@ const int ColumnLefts[5] = {205, 308, 410, 513, 614};
 const QMap<int, int> OffColumn = {{5, 206},  {9, 206},  {13, 206}, {45, 206}, {50, 206}, {46, 307},
                                   {51, 307}, {56, 307}, {32, 408}, {20, 512}, {48, 512}, {53, 512}};
 
+// Which button inserts which line, with the operand fields at FieldTexts: written out, not
+// derived from the command table, so that a Tag that names another row shows here.
+const char* const FieldTexts[7] = {"11", "22", "33", "44", "5", "6", "seven"};
+const struct {
+    const char* button;
+    const char* caption;
+    const char* line;
+} ButtonLines[] = {
+    {"Button1", "A = ", "0x010B··A·=·11"},
+    {"Button2", "B = ", "0x020B··B·=·11"},
+    {"Button3", "C = ", "0x030B··C·=·11"},
+    {"Button4", "D = ", "0x040B··D·=·11"},
+    {"Button5", "Pout =", "0x0816··Pout·=·22"},
+    {"Button6", "Pdir=", "0x0916··Pdir·=·22"},
+    {"Button7", "Pullup =", "0x0A16··Pullup·=·22"},
+    {"Button8", "Pulldown =", "0x0B16··Pulldown·=·22"},
+    {"Button9", "PWM1 = ", "0x1021··PWM1·=·33"},
+    {"Button10", "PWM 2 =", "0x1121··PWM2·=·33"},
+    {"Button11", "A = A And ", "0x1221··A·=·A·AND·=·33"},
+    {"Button12", "A = A Or ", "0x1321··A·=·A·OR·=·33"},
+    {"Button13", "Delay µs =  ", "0x182C··Delay·µs·=·44"},
+    {"Button14", "Delay ms =  ", "0x192C··Delay·ms·=·44"},
+    {"Button15", "Delay s =  ", "0x1A2C··Delay·s·=·44"},
+    {"Button16", "Delay min =  ", "0x1B2C··Delay·min·=·44"},
+    {"Button17", "Label L", "··············L6:"},
+    {"Button18", "Goto L ", "0x2000··Goto·L5:"},
+    {"Button19", "Gosub L ", "0x2100··Gosub·L5:"},
+    {"Button20", "If A=B Goto L", "0x2200··If·A=B·Goto·L5:"},
+    {"Button21", "If A>B Goto L", "0x2300··If·A>B·Goto·L6:"},
+    {"Button22", "If A<B Goto L", "0x2400··If·A<B·Goto·L6:"},
+    {"Button23", "C*Goto L", "0x2500··C*Goto·L6:"},
+    {"Button24", "D*Goto L", "0x2600··D*Goto·L6:"},
+    {"Button25", "A = A + 1", "0x2800··A·=·A·+·1"},
+    {"Button26", "A = A - 1", "0x2900··A·=·A·-·1"},
+    {"Button27", "A = A + B", "0x2A00··A·=·A·+·B"},
+    {"Button28", "A = A - B", "0x2B00··A·=·A·-·B"},
+    {"Button29", "A = A * B", "0x2C00··A·=·A·*·B"},
+    {"Button30", "A = A / B", "0x2D00··A·=·A·/·B"},
+    {"Button31", "A = A And  B", "0x2E00··A·=·A·And·B"},
+    {"Button32", "A = A Or B", "0x2F00··A·=·A·Or·B"},
+    {"Button33", "A = A Xor B", "0x3000··A·=·A·Xor·B"},
+    {"Button34", "A = A Shl 1", "0x3100··A·=·A·Shl·1"},
+    {"Button35", "A = A Shr 1", "0x3200··A·=·A·Shr·1"},
+    {"Button36", "A = Not A", "0x3300··A·=·Not·A"},
+    {"Button37", "B = A", "0x3400··B·=·A"},
+    {"Button38", "A = B", "0x3500··A·=·B"},
+    {"Button39", "C = A", "0x3600··C·=·A"},
+    {"Button40", "A = C", "0x3700··A·=·C"},
+    {"Button41", "D = A", "0x3800··D·=·A"},
+    {"Button42", "A = D", "0x3900··A·=·D"},
+    {"Button43", "A = [B+]", "0x3A00··A·=·[B+]"},
+    {"Button44", "[B+] = A", "0x3B00··[B+]·=·A"},
+    {"Button45", "A = AD0", "0x3C00··A·=·AD0"},
+    {"Button46", "A = AD1", "0x3D00··A·=·AD1"},
+    {"Button47", "A = AD2", "0x3E00··A·=·AD2"},
+    {"Button48", "A = Pin", "0x3F00··A·=·Pin"},
+    {"Button49", "A = Pin0", "0x4000··A·=·Pin0"},
+    {"Button50", "Input A", "0x4100··Input·A"},
+    {"Button51", "Print A", "0x4200··Print·A"},
+    {"Button52", "PWM1=A", "0x4300··PWM1·=·A"},
+    {"Button53", "PWM2 = A", "0x4400··PWM2·=·A"},
+    {"Button54", "Pout = A", "0x4500··Pout·=·A"},
+    {"Button55", "Return", "0x4800··Return"},
+    {"Button56", "End", "0x4900··End"},
+    {"Button57", "Nop", "0x4A00··Nop"},
+    {"Button58", "Rem", "··············Rem·seven"},
+};
+
 using window_test::items;
 
 QString blanks(const QString& dotted) {
     return QString(dotted).replace(u'·', u' ');
 }
-
-struct MemoryFields : OperandFields {
-    MemoryTextField edits[7];
-    TextField& Edit(int number) override { return edits[number - 1]; }
-};
 
 // Raises from its event handler, as a handler outside guarded() might.
 struct ThrowingObject : QObject {
@@ -278,17 +342,51 @@ private slots:
         QCOMPARE(fittedPosition(frame, available), position);
     }
 
-    // The buttons with a Tag are the command buttons: one for each row of the command table.
-    void tagsAreTheCommandRows() {
-        QList<int> tags;
-        for (const QPushButton* button : bare->findChildren<QPushButton*>())
-            if (button->property("Tag").isValid())
-                tags << button->property("Tag").toInt();
-        std::sort(tags.begin(), tags.end());
-        QList<int> rows;
-        for (int tag = 0; tag < CommandCount; ++tag)
-            rows << tag;
-        QCOMPARE(tags, rows);
+    // Each command button names its command beside its Tag, and both agree with the command
+    // table: a Tag left behind by a new row, or a button put in another's place, is found.
+    void commandButtonsNameTheirCommand_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("value"); // invalid: the property is taken away
+        QTest::addColumn<QStringList>("faults");
+        QTest::newRow("as stored") << ""
+                                   << "" << QVariant() << QStringList{};
+        QTest::newRow("a new button took Rem's Tag")
+            << "Button57"
+            << "Tag" << QVariant(57)
+            << QStringList{"Button57 names \"Nop\", whose Tag is 56, but has Tag 57 (\"Rem\")",
+                           "No button has the Tag of \"Nop\" (Tag 56)",
+                           "Button57 and Button58 both have the Tag of \"Rem\" (Tag 57)"};
+        QTest::newRow("Rem's Tag past the table")
+            << "Button58"
+            << "Tag" << QVariant(58)
+            << QStringList{"Button58 has Tag 58, which is no row of the 58 commands",
+                           "No button has the Tag of \"Rem\" (Tag 57)"};
+        QTest::newRow("a button without its name")
+            << "Button18"
+            << "command" << QVariant()
+            << QStringList{"Button18 has Tag 17 (\"Goto\") but names no command"};
+        QTest::newRow("a name the table lacks")
+            << "Button57"
+            << "command" << QVariant("Swap")
+            << QStringList{"Button57 names the command \"Swap\", which the command table does "
+                           "not have"};
+        QTest::newRow("a file button with a name")
+            << "Button59"
+            << "command" << QVariant("Nop")
+            << QStringList{"Button59 names the command \"Nop\" but has no Tag"};
+    }
+    void commandButtonsNameTheirCommand() {
+        QFETCH(QString, button);
+        QFETCH(QString, property);
+        QFETCH(QVariant, value);
+        QFETCH(QStringList, faults);
+        QMainWindow window;
+        Ui::TForm1 layout;
+        layout.setupUi(&window);
+        if (!button.isEmpty())
+            window.findChild<QPushButton*>(button)->setProperty(qPrintable(property), value);
+        QCOMPARE(layoutCommandFaults(window), faults);
     }
 
     // The file buttons have no Tag: a click does their own work and composes no command.
@@ -305,38 +403,39 @@ private slots:
         QVERIFY(messages.isEmpty());
     }
 
-    // Every button against the logic with the same field texts: a wrong Tag or a button
-    // reading the wrong field gives another line.
-    void everyButtonComposesItsCommand() {
+    // Each command button, clicked in a new window, inserts the line of its row in
+    // ButtonLines; a command button without a row fails.
+    void everyButtonComposesItsLine_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("line");
+        QStringList listed;
+        for (const auto& row : ButtonLines) {
+            QTest::newRow(row.button)
+                << row.button << QString::fromUtf8(row.caption) << QString::fromUtf8(row.line);
+            listed << row.button;
+        }
+        for (const veltrix::CommandButton& button : layoutCommandButtons(*bare))
+            if (!listed.contains(QString::fromStdString(button.name)))
+                QTest::addRow("%s has no row", button.name.c_str())
+                    << QString::fromStdString(button.name) << "(no row)"
+                    << "(no row)";
+    }
+    void everyButtonComposesItsLine() {
+        QFETCH(QString, button);
+        QFETCH(QString, caption);
+        QFETCH(QString, line);
         TForm1 window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QStringList fieldTexts{"11", "22", "33", "44", "5", "6", "seven"};
-        QLineEdit* const edits[] = {window.ui->Edit1, window.ui->Edit2, window.ui->Edit3,
-                                    window.ui->Edit4, window.ui->Edit5, window.ui->Edit6,
-                                    window.ui->Edit7};
-        VectorListing expected;
-        Editor reference(expected);
-        reference.setUp();
-        MemoryFields fields;
-        QMap<int, QPushButton*> byTag;
-        for (QPushButton* button : window.findChildren<QPushButton*>())
-            if (button->property("Tag").isValid())
-                byTag.insert(button->property("Tag").toInt(), button);
-        QCOMPARE(byTag.size(), CommandCount);
-        for (auto command = byTag.cbegin(); command != byTag.cend(); ++command) {
-            for (int i = 0; i < 7; ++i) {
-                edits[i]->setText(fieldTexts[i]);
-                fields.edits[i].setText(fieldTexts[i].toStdString());
-            }
-            QTest::mouseClick(command.value(), Qt::LeftButton);
-            reference.Button1Click(command.key(), fields);
-        }
-        QStringList expectedItems;
-        for (const std::string& line : expected.lines())
-            expectedItems << QString::fromStdString(line);
-        QCOMPARE(items(window.ui->ListBox1), expectedItems);
-        QCOMPARE(window.ui->ListBox1->count(), CommandCount + 2);
+        for (int i = 0; i < 7; ++i)
+            window.findChild<QLineEdit*>(QString("Edit%1").arg(i + 1))->setText(FieldTexts[i]);
+        auto* pushButton = window.findChild<QPushButton*>(button);
+        QVERIFY(pushButton);
+        QCOMPARE(pushButton->text(), caption);
+        QTest::mouseClick(pushButton, Qt::LeftButton);
+        QCOMPARE(items(window.ui->ListBox1), (QStringList{QString(StartMarker.data()), blanks(line),
+                                                          QString(EndMarker.data())}));
         QVERIFY(messages.isEmpty());
     }
 
