@@ -45,72 +45,74 @@ const int ColumnLefts[5] = {205, 308, 410, 513, 614};
 const QMap<int, int> OffColumn = {{5, 206},  {9, 206},  {13, 206}, {45, 206}, {50, 206}, {46, 307},
                                   {51, 307}, {56, 307}, {32, 408}, {20, 512}, {48, 512}, {53, 512}};
 
-// Which button inserts which line, with the operand fields at FieldTexts: written out, not
-// derived from the command table, so that a Tag that names another row shows here.
+// Which button names which command and inserts which line, with the operand fields at
+// FieldTexts: written out, not derived from the command table, so that a button whose Tag
+// names another row shows here.
 const char* const FieldTexts[7] = {"11", "22", "33", "44", "5", "6", "seven"};
 const struct {
     const char* button;
     const char* caption;
+    const char* command; // its `command` property
     const char* line;
 } ButtonLines[] = {
-    {"Button1", "A = ", "0x010B··A·=·11"},
-    {"Button2", "B = ", "0x020B··B·=·11"},
-    {"Button3", "C = ", "0x030B··C·=·11"},
-    {"Button4", "D = ", "0x040B··D·=·11"},
-    {"Button5", "Pout =", "0x0816··Pout·=·22"},
-    {"Button6", "Pdir=", "0x0916··Pdir·=·22"},
-    {"Button7", "Pullup =", "0x0A16··Pullup·=·22"},
-    {"Button8", "Pulldown =", "0x0B16··Pulldown·=·22"},
-    {"Button9", "PWM1 = ", "0x1021··PWM1·=·33"},
-    {"Button10", "PWM 2 =", "0x1121··PWM2·=·33"},
-    {"Button11", "A = A And ", "0x1221··A·=·A·AND·=·33"},
-    {"Button12", "A = A Or ", "0x1321··A·=·A·OR·=·33"},
-    {"Button13", "Delay µs =  ", "0x182C··Delay·µs·=·44"},
-    {"Button14", "Delay ms =  ", "0x192C··Delay·ms·=·44"},
-    {"Button15", "Delay s =  ", "0x1A2C··Delay·s·=·44"},
-    {"Button16", "Delay min =  ", "0x1B2C··Delay·min·=·44"},
-    {"Button17", "Label L", "··············L6:"},
-    {"Button18", "Goto L ", "0x2000··Goto·L5:"},
-    {"Button19", "Gosub L ", "0x2100··Gosub·L5:"},
-    {"Button20", "If A=B Goto L", "0x2200··If·A=B·Goto·L5:"},
-    {"Button21", "If A>B Goto L", "0x2300··If·A>B·Goto·L6:"},
-    {"Button22", "If A<B Goto L", "0x2400··If·A<B·Goto·L6:"},
-    {"Button23", "C*Goto L", "0x2500··C*Goto·L6:"},
-    {"Button24", "D*Goto L", "0x2600··D*Goto·L6:"},
-    {"Button25", "A = A + 1", "0x2800··A·=·A·+·1"},
-    {"Button26", "A = A - 1", "0x2900··A·=·A·-·1"},
-    {"Button27", "A = A + B", "0x2A00··A·=·A·+·B"},
-    {"Button28", "A = A - B", "0x2B00··A·=·A·-·B"},
-    {"Button29", "A = A * B", "0x2C00··A·=·A·*·B"},
-    {"Button30", "A = A / B", "0x2D00··A·=·A·/·B"},
-    {"Button31", "A = A And  B", "0x2E00··A·=·A·And·B"},
-    {"Button32", "A = A Or B", "0x2F00··A·=·A·Or·B"},
-    {"Button33", "A = A Xor B", "0x3000··A·=·A·Xor·B"},
-    {"Button34", "A = A Shl 1", "0x3100··A·=·A·Shl·1"},
-    {"Button35", "A = A Shr 1", "0x3200··A·=·A·Shr·1"},
-    {"Button36", "A = Not A", "0x3300··A·=·Not·A"},
-    {"Button37", "B = A", "0x3400··B·=·A"},
-    {"Button38", "A = B", "0x3500··A·=·B"},
-    {"Button39", "C = A", "0x3600··C·=·A"},
-    {"Button40", "A = C", "0x3700··A·=·C"},
-    {"Button41", "D = A", "0x3800··D·=·A"},
-    {"Button42", "A = D", "0x3900··A·=·D"},
-    {"Button43", "A = [B+]", "0x3A00··A·=·[B+]"},
-    {"Button44", "[B+] = A", "0x3B00··[B+]·=·A"},
-    {"Button45", "A = AD0", "0x3C00··A·=·AD0"},
-    {"Button46", "A = AD1", "0x3D00··A·=·AD1"},
-    {"Button47", "A = AD2", "0x3E00··A·=·AD2"},
-    {"Button48", "A = Pin", "0x3F00··A·=·Pin"},
-    {"Button49", "A = Pin0", "0x4000··A·=·Pin0"},
-    {"Button50", "Input A", "0x4100··Input·A"},
-    {"Button51", "Print A", "0x4200··Print·A"},
-    {"Button52", "PWM1=A", "0x4300··PWM1·=·A"},
-    {"Button53", "PWM2 = A", "0x4400··PWM2·=·A"},
-    {"Button54", "Pout = A", "0x4500··Pout·=·A"},
-    {"Button55", "Return", "0x4800··Return"},
-    {"Button56", "End", "0x4900··End"},
-    {"Button57", "Nop", "0x4A00··Nop"},
-    {"Button58", "Rem", "··············Rem·seven"},
+    {"Button1", "A = ", "LoadA", "0x010B··A·=·11"},
+    {"Button2", "B = ", "LoadB", "0x020B··B·=·11"},
+    {"Button3", "C = ", "LoadC", "0x030B··C·=·11"},
+    {"Button4", "D = ", "LoadD", "0x040B··D·=·11"},
+    {"Button5", "Pout =", "PortOut", "0x0816··Pout·=·22"},
+    {"Button6", "Pdir=", "PortDir", "0x0916··Pdir·=·22"},
+    {"Button7", "Pullup =", "PullUp", "0x0A16··Pullup·=·22"},
+    {"Button8", "Pulldown =", "PullDown", "0x0B16··Pulldown·=·22"},
+    {"Button9", "PWM1 = ", "Pwm1", "0x1021··PWM1·=·33"},
+    {"Button10", "PWM 2 =", "Pwm2", "0x1121··PWM2·=·33"},
+    {"Button11", "A = A And ", "AndValue", "0x1221··A·=·A·AND·=·33"},
+    {"Button12", "A = A Or ", "OrValue", "0x1321··A·=·A·OR·=·33"},
+    {"Button13", "Delay µs =  ", "DelayUs", "0x182C··Delay·µs·=·44"},
+    {"Button14", "Delay ms =  ", "DelayMs", "0x192C··Delay·ms·=·44"},
+    {"Button15", "Delay s =  ", "DelayS", "0x1A2C··Delay·s·=·44"},
+    {"Button16", "Delay min =  ", "DelayMin", "0x1B2C··Delay·min·=·44"},
+    {"Button17", "Label L", "Label", "··············L6:"},
+    {"Button18", "Goto L ", "Goto", "0x2000··Goto·L5:"},
+    {"Button19", "Gosub L ", "Gosub", "0x2100··Gosub·L5:"},
+    {"Button20", "If A=B Goto L", "IfEqualGoto", "0x2200··If·A=B·Goto·L5:"},
+    {"Button21", "If A>B Goto L", "IfGreaterGoto", "0x2300··If·A>B·Goto·L6:"},
+    {"Button22", "If A<B Goto L", "IfLessGoto", "0x2400··If·A<B·Goto·L6:"},
+    {"Button23", "C*Goto L", "CGoto", "0x2500··C*Goto·L6:"},
+    {"Button24", "D*Goto L", "DGoto", "0x2600··D*Goto·L6:"},
+    {"Button25", "A = A + 1", "Increment", "0x2800··A·=·A·+·1"},
+    {"Button26", "A = A - 1", "Decrement", "0x2900··A·=·A·-·1"},
+    {"Button27", "A = A + B", "Add", "0x2A00··A·=·A·+·B"},
+    {"Button28", "A = A - B", "Subtract", "0x2B00··A·=·A·-·B"},
+    {"Button29", "A = A * B", "Multiply", "0x2C00··A·=·A·*·B"},
+    {"Button30", "A = A / B", "Divide", "0x2D00··A·=·A·/·B"},
+    {"Button31", "A = A And  B", "And", "0x2E00··A·=·A·And·B"},
+    {"Button32", "A = A Or B", "Or", "0x2F00··A·=·A·Or·B"},
+    {"Button33", "A = A Xor B", "Xor", "0x3000··A·=·A·Xor·B"},
+    {"Button34", "A = A Shl 1", "ShiftLeft", "0x3100··A·=·A·Shl·1"},
+    {"Button35", "A = A Shr 1", "ShiftRight", "0x3200··A·=·A·Shr·1"},
+    {"Button36", "A = Not A", "Not", "0x3300··A·=·Not·A"},
+    {"Button37", "B = A", "BFromA", "0x3400··B·=·A"},
+    {"Button38", "A = B", "AFromB", "0x3500··A·=·B"},
+    {"Button39", "C = A", "CFromA", "0x3600··C·=·A"},
+    {"Button40", "A = C", "AFromC", "0x3700··A·=·C"},
+    {"Button41", "D = A", "DFromA", "0x3800··D·=·A"},
+    {"Button42", "A = D", "AFromD", "0x3900··A·=·D"},
+    {"Button43", "A = [B+]", "LoadIndexed", "0x3A00··A·=·[B+]"},
+    {"Button44", "[B+] = A", "StoreIndexed", "0x3B00··[B+]·=·A"},
+    {"Button45", "A = AD0", "ReadAd0", "0x3C00··A·=·AD0"},
+    {"Button46", "A = AD1", "ReadAd1", "0x3D00··A·=·AD1"},
+    {"Button47", "A = AD2", "ReadAd2", "0x3E00··A·=·AD2"},
+    {"Button48", "A = Pin", "ReadPins", "0x3F00··A·=·Pin"},
+    {"Button49", "A = Pin0", "ReadPin0", "0x4000··A·=·Pin0"},
+    {"Button50", "Input A", "Input", "0x4100··Input·A"},
+    {"Button51", "Print A", "Print", "0x4200··Print·A"},
+    {"Button52", "PWM1=A", "Pwm1FromA", "0x4300··PWM1·=·A"},
+    {"Button53", "PWM2 = A", "Pwm2FromA", "0x4400··PWM2·=·A"},
+    {"Button54", "Pout = A", "PortOutFromA", "0x4500··Pout·=·A"},
+    {"Button55", "Return", "Return", "0x4800··Return"},
+    {"Button56", "End", "End", "0x4900··End"},
+    {"Button57", "Nop", "Nop", "0x4A00··Nop"},
+    {"Button58", "Rem", "Rem", "··············Rem·seven"},
 };
 
 using window_test::items;
@@ -159,16 +161,14 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("geometry");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("tag");
         int number = 0;
         for (int row = 0; row < 13; ++row)
             for (int column = 0; column < 5 && GridCaptions[row][column]; ++column) {
                 ++number;
                 const QRect rect(OffColumn.value(number, ColumnLefts[column]), 13 + 32 * row, 94,
                                  26);
-                QTest::addRow("Button%d", number)
-                    << QString("Button%1").arg(number) << rect
-                    << QString::fromUtf8(GridCaptions[row][column]) << number - 1;
+                QTest::addRow("Button%d", number) << QString("Button%1").arg(number) << rect
+                                                  << QString::fromUtf8(GridCaptions[row][column]);
             }
         const struct {
             const char* name;
@@ -187,13 +187,12 @@ private slots:
             {"Edit9", {17, 477, 66, 23}, "0"},           {"Edit8", {98, 477, 610, 23}, ""},
         };
         for (const auto& o : others)
-            QTest::newRow(o.name) << o.name << o.geometry << o.text << -1;
+            QTest::newRow(o.name) << o.name << o.geometry << o.text;
     }
     void layout() {
         QFETCH(QString, name);
         QFETCH(QRect, geometry);
         QFETCH(QString, text);
-        QFETCH(int, tag);
         auto* widget = bare->findChild<QWidget*>(name);
         QVERIFY(widget);
         QCOMPARE(widget->geometry(), geometry);
@@ -205,7 +204,6 @@ private slots:
         else if (auto* combo = qobject_cast<QComboBox*>(widget))
             shown = combo->currentText();
         QCOMPARE(shown, text);
-        QCOMPARE(widget->property("Tag").isValid() ? widget->property("Tag").toInt() : -1, tag);
     }
 
     void comboBoxes() {
@@ -349,32 +347,46 @@ private slots:
         QTest::addColumn<QString>("property");
         QTest::addColumn<QVariant>("value"); // invalid: the property is taken away
         QTest::addColumn<QStringList>("faults");
+        // Button57 is "Nop", Button58 "Rem", Button18 "Goto", Button4 "D = ".
+        const QString nop = QString::number(tagOf(Opcode::Nop));
+        const QString rem = QString::number(RemarkCommandTag);
+        const QString goTo = QString::number(tagOf(Opcode::Goto));
+        const QString loadD = QString::number(tagOf(Opcode::LoadD));
         QTest::newRow("as stored") << ""
                                    << "" << QVariant() << QStringList{};
-        QTest::newRow("a new button took Rem's Tag")
+        QTest::newRow("a button took Rem's Tag")
             << "Button57"
-            << "Tag" << QVariant(57)
-            << QStringList{"Button57 names \"Nop\", whose Tag is 56, but has Tag 57 (\"Rem\")",
-                           "No button has the Tag of \"Nop\" (Tag 56)",
-                           "Button57 and Button58 both have the Tag of \"Rem\" (Tag 57)"};
-        QTest::newRow("Rem's Tag past the table")
+            << "Tag" << QVariant(RemarkCommandTag)
+            << QStringList{"Button57 names \"Nop\", whose Tag is " + nop + ", but has Tag " + rem +
+                               " (\"Rem\")",
+                           "No button has the Tag of \"Nop\" (Tag " + nop + ")",
+                           "Button57 and Button58 both have the Tag of \"Rem\" (Tag " + rem + ")"};
+        QTest::newRow("a Tag past the table")
             << "Button58"
-            << "Tag" << QVariant(58)
-            << QStringList{"Button58 has Tag 58, which is no row of the 58 commands",
-                           "No button has the Tag of \"Rem\" (Tag 57)"};
+            << "Tag" << QVariant(CommandCount)
+            << QStringList{"Button58 has Tag " + QString::number(CommandCount) +
+                               ", which is no row of the " + QString::number(CommandCount) +
+                               " commands",
+                           "No button has the Tag of \"Rem\" (Tag " + rem + ")"};
         QTest::newRow("a button without its name")
             << "Button18"
             << "command" << QVariant()
-            << QStringList{"Button18 has Tag 17 (\"Goto\") but names no command"};
+            << QStringList{"Button18 has Tag " + goTo + " (\"Goto\") but names no command"};
         QTest::newRow("a name the table lacks")
             << "Button57"
-            << "command" << QVariant("Swap")
-            << QStringList{"Button57 names the command \"Swap\", which the command table does "
+            << "command" << QVariant("Halt")
+            << QStringList{"Button57 names the command \"Halt\", which the command table does "
                            "not have"};
         QTest::newRow("a file button with a name")
             << "Button59"
             << "command" << QVariant("Nop")
             << QStringList{"Button59 names the command \"Nop\" but has no Tag"};
+        QTest::newRow("a file button with a Tag")
+            << "Button59"
+            << "Tag" << QVariant(tagOf(Opcode::LoadD))
+            << QStringList{"Button59 has Tag " + loadD + " (\"LoadD\") but names no command",
+                           "Button4 and Button59 both have the Tag of \"LoadD\" (Tag " + loadD +
+                               ")"};
     }
     void commandButtonsNameTheirCommand() {
         QFETCH(QString, button);
@@ -403,27 +415,30 @@ private slots:
         QVERIFY(messages.isEmpty());
     }
 
-    // Each command button, clicked in a new window, inserts the line of its row in
-    // ButtonLines; a command button without a row fails.
+    // Each command button names the command of its row in ButtonLines and, clicked in a new
+    // window, inserts its line; a command button without a row fails. Its Tag agrees with the
+    // name (commandButtonsNameTheirCommand), so the Tag is tested too.
     void everyButtonComposesItsLine_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("line");
         QStringList listed;
         for (const auto& row : ButtonLines) {
-            QTest::newRow(row.button)
-                << row.button << QString::fromUtf8(row.caption) << QString::fromUtf8(row.line);
+            QTest::newRow(row.button) << row.button << QString::fromUtf8(row.caption) << row.command
+                                      << QString::fromUtf8(row.line);
             listed << row.button;
         }
+        const QString none = "(no row)";
         for (const veltrix::CommandButton& button : layoutCommandButtons(*bare))
             if (!listed.contains(QString::fromStdString(button.name)))
                 QTest::addRow("%s has no row", button.name.c_str())
-                    << QString::fromStdString(button.name) << "(no row)"
-                    << "(no row)";
+                    << QString::fromStdString(button.name) << none << none << none;
     }
     void everyButtonComposesItsLine() {
         QFETCH(QString, button);
         QFETCH(QString, caption);
+        QFETCH(QString, command);
         QFETCH(QString, line);
         TForm1 window;
         window.show();
@@ -433,6 +448,7 @@ private slots:
         auto* pushButton = window.findChild<QPushButton*>(button);
         QVERIFY(pushButton);
         QCOMPARE(pushButton->text(), caption);
+        QCOMPARE(pushButton->property(CommandProperty).toString(), command);
         QTest::mouseClick(pushButton, Qt::LeftButton);
         QCOMPARE(items(window.ui->ListBox1), (QStringList{QString(StartMarker.data()), blanks(line),
                                                           QString(EndMarker.data())}));
