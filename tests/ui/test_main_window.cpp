@@ -398,7 +398,8 @@ private slots:
         layout.setupUi(&window);
         if (!button.isEmpty())
             window.findChild<QPushButton*>(button)->setProperty(qPrintable(property), value);
-        QCOMPARE(layoutCommandFaults(window), faults);
+        // As one text, so that a failure shows every fault.
+        QCOMPARE(layoutCommandFaults(window).join('\n'), faults.join('\n'));
     }
 
     // The file buttons have no Tag: a click does their own work and composes no command.
