@@ -139,6 +139,9 @@ class TestMainWindow : public QObject {
     veltrix::VectorListing simulatorListing;
     veltrix::MemoryTextField simulatorEdit8;
     TForm2* Form2 = nullptr;
+    // The one shown window that every row of everyButtonComposesItsLine clicks in: a window
+    // for each row is slow, and crash-prone under Wine.
+    std::unique_ptr<TForm1> composer;
 
 private slots:
     void initTestCase() {
@@ -148,10 +151,13 @@ private slots:
         Form2 = new TForm2(simulatorListing, simulatorEdit8);
     }
     void cleanupTestCase() {
+        composer.reset();
         delete Form2;
         Form2 = nullptr;
     }
     void init() {
+        if (qstrcmp(QTest::currentTestFunction(), "everyButtonComposesItsLine") != 0)
+            composer.reset(); // its rows are done
         messages.clear();
         Dialogs::hooks().message = [this](QWidget*, const QString& text) { messages << text; };
     }
@@ -416,9 +422,9 @@ private slots:
         QVERIFY(messages.isEmpty());
     }
 
-    // Each command button names the command of its row in ButtonLines and, clicked in a new
-    // window, inserts its line; a command button without a row fails. Its Tag agrees with the
-    // name (commandButtonsNameTheirCommand), so the Tag is tested too.
+    // Each command button names the command of its row in ButtonLines and, clicked in an
+    // empty program, inserts its line; a command button without a row fails. Its Tag agrees with
+    // the name (commandButtonsNameTheirCommand), so the Tag is tested too.
     void everyButtonComposesItsLine_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("caption");
@@ -441,9 +447,18 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, command);
         QFETCH(QString, line);
-        TForm1 window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (!composer) {
+            composer = std::make_unique<TForm1>();
+            composer->show();
+            QVERIFY(QTest::qWaitForWindowExposed(composer.get()));
+        }
+        TForm1& window = *composer;
+        // New, the last row's line thrown away: the program and its counters as at start.
+        Dialogs::hooks().question = [](QWidget*, const QString&, QMessageBox::StandardButtons,
+                                       QMessageBox::StandardButton) {
+            return QMessageBox::Discard;
+        };
+        QTest::mouseClick(window.findChild<QPushButton*>("Button61"), Qt::LeftButton);
         for (int i = 0; i < 7; ++i)
             window.findChild<QLineEdit*>(QString("Edit%1").arg(i + 1))->setText(FieldTexts[i]);
         auto* pushButton = window.findChild<QPushButton*>(button);
@@ -451,34 +466,34 @@ private slots:
         QCOMPARE(pushButton->text(), caption);
         QCOMPARE(pushButton->property(CommandProperty).toString(), command);
         QTest::mouseClick(pushButton, Qt::LeftButton);
-        QCOMPARE(items(window.ui->ListBox1), (QStringList{QString(StartMarker.data()), blanks(line),
-                                                          QString(EndMarker.data())}));
+        QCOMPARE(
+            items(window.findChild<QListWidget*>("ListBox1")),
+            (QStringList{QString(StartMarker.data()), blanks(line), QString(EndMarker.data())}));
         QVERIFY(messages.isEmpty());
     }
 
     // A refused command reaches the message box and changes nothing.
     void refusedClickShowsMessage_data() {
-        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("button");
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("bad hex") << 1 << 1 << "0xZZ"
+        QTest::newRow("bad hex") << "Button1" << 1 << "0xZZ"
                                  << "\"$ZZ\" is an invalid integer";
-        QTest::newRow("label past 255") << 17 << 5 << "255"
+        QTest::newRow("label past 255") << "Button17" << 5 << "255"
                                         << "Label number 256 is outside 0 to 255";
-        QTest::newRow("jump past 255") << 21 << 6 << "300"
+        QTest::newRow("jump past 255") << "Button21" << 6 << "300"
                                        << "Label number 300 is outside 0 to 255";
     }
     void refusedClickShowsMessage() {
-        QFETCH(int, button);
+        QFETCH(QString, button);
         QFETCH(int, field);
         QFETCH(QString, text);
         QFETCH(QString, message);
         TForm1 window;
         auto* edit = window.findChild<QLineEdit*>(QString("Edit%1").arg(field));
         edit->setText(text);
-        QTest::mouseClick(window.findChild<QPushButton*>(QString("Button%1").arg(button)),
-                          Qt::LeftButton);
+        QTest::mouseClick(window.findChild<QPushButton*>(button), Qt::LeftButton);
         QCOMPARE(messages, QStringList{message});
         QCOMPARE(window.ui->ListBox1->count(), 2);
         QCOMPARE(window.ui->ListBox1->currentRow(), 1);
