@@ -1,6 +1,6 @@
 // The browser as the program's platform, set up once both windows stand:
 // - the font the Linux build shows, DejaVu Sans at 9 points (Qt's browser platform carries
-//   the file), so that the captions fit their buttons as there;
+//   the file), so that the captions fit their buttons as there; set before the windows;
 // - Open takes a file from the user's disk; Save writes the file that the browser's save
 //   dialog gives, or downloads it where there is none: the bytes pass through the page's
 //   memory file system and the program's own reader and writer, so the file format is the
@@ -540,13 +540,18 @@ bool deliverSavedFile(const QString& path) {
     return false;
 }
 
+// Set before the windows are made: set later, each window would lay out its texts again,
+// and repaint once shown.
+void setUpPlatformBeforeWindows() {
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+}
+
 void setUpPlatform(TForm1& form1, TForm2& form2) {
     mainWindow = &form1;
     simulatorWindow = &form2;
     // The page's C library starts with a mask that takes every permission from a new file:
     // the file of a first Save would be read-only to the next Save of that name.
     ::umask(022);
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
     qApp->installEventFilter(new HoldWhileSerialWaits(qApp));
     Dialogs::hooks().openFile = openThroughBrowser;
     Dialogs::hooks().saveFile = saveThroughBrowser;
