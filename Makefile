@@ -24,15 +24,21 @@ test-deps:
 		poppler-utils
 	@scripts/generate-locales.sh $(TEST_LOCALE)
 
+# What only the tests build: the Windows cross-build of the logic that the Wine tests run. A
+# plain build leaves it out, so that each compile error shows once.
+TEST_FLAGS := -DVELTRIX_WINE_TEST=ON
+BUILD_FLAGS :=
+test: BUILD_FLAGS := $(TEST_FLAGS)
+
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) $(BUILD_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	$(BUILD)/ui/veltrix
 
 test: test-deps build
-	QT_QPA_PLATFORM=offscreen VELTRIX_TEST_LOCALE=$(TEST_LOCALE) \
+	QT_QPA_PLATFORM=offscreen VELTRIX_TEST_LOCALE=$(TEST_LOCALE) VELTRIX_JOBS=$(JOBS) \
 		ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # A Release build of the programs alone, packed into $(PACKAGE_BUILD)/veltrix_<version>_<arch>.deb
@@ -53,7 +59,8 @@ screenshots: build
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 SANITIZE_BUILD ?= build-asan
 test-sanitize: test-deps
-	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRIX_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRIX_SANITIZE=ON \
+		$(TEST_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	QT_QPA_PLATFORM=offscreen VELTRIX_TEST_LOCALE=$(TEST_LOCALE) \
 	ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \

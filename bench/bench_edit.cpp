@@ -95,10 +95,10 @@ int main(int argc, char** argv) {
     form1->show();
     form1->listing().assign(lines, endMarker);
     form1->LabelKorrektur();
-    form1->ui->Edit5->setText(QString::fromStdString(GotoLabel));
+    form1->controlsForTests().Edit5->setText(QString::fromStdString(GotoLabel));
     QApplication::processEvents();
     const auto press = [&] {
-        form1->ui->Button18->click();
+        form1->controlsForTests().Button18->click();
         QApplication::processEvents();
     };
     const auto deleteIt = [&] { form1->ListBox1KeyDown(veltrix::KeyDelete); };

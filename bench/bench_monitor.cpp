@@ -1,5 +1,5 @@
 // The monitor: what a received line costs in its store and series, the memory of 1,000,000
-// lines against the bound the README says, the plot's frame at 100,000 points a series,
+// lines against its bound, the plot's frame at 100,000 points a series,
 // and how soon a click is answered while a board sends 1,000 lines a second into the shown
 // main window and monitor.
 

@@ -174,7 +174,7 @@ void receive(TForm1& window, FakePort& port, std::size_t total) {
 }
 
 void benchPoll(TForm1& window, FakePort& port) {
-    QLineEdit* edit8 = window.ui->Edit8;
+    QLineEdit* edit8 = window.controlsForTests().Edit8;
     const auto emptied = [&] {
         edit8->clear();
         QApplication::processEvents();
@@ -216,7 +216,7 @@ bool benchFailure(TForm1& window, SerialLink::SerialPort& serial, std::size_t wo
             const auto start = Clock::now();
             window.Button62Click();
             const auto end = Clock::now();
-            shown = shown && window.ui->Edit8->text() == "COM error";
+            shown = shown && window.controlsForTests().Edit8->text() == "COM error";
             if (stalls) // the header is the first write, after the 200 ms the lines settle
                 stalled.push_back(std::chrono::duration<double, std::milli>(end - start).count() -
                                   200);
@@ -262,7 +262,7 @@ int main(int argc, char** argv) {
     // Run from the shown main window, which paints its trace in Edit8 word by word.
     TForm1 window(port.serial);
     window.Timer1->stop(); // no flush between the repeats
-    window.ui->ComboBox2->setEditText("COM4:");
+    window.controlsForTests().ComboBox2->setEditText("COM4:");
     window.listing().assign(listing.lines(), Words + 1);
     window.show();
     QApplication::processEvents();

@@ -38,8 +38,9 @@ enum ExitCode {
 #undef VELTRIX_EXIT_CODE_ENUM
 };
 
-// What the exit codes, the JSON answer's keys and its `end` values mean: the usage, the
-// README and the manual page list the same, and a test holds them to these tables.
+// What the exit codes, the JSON answer's keys and its `end` values mean: the usage,
+// docs/command-line.md and the manual page list the same, and a test holds them to these
+// tables.
 struct Meaning {
     const char* name;
     const char* meaning;

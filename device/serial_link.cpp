@@ -2,7 +2,6 @@
 // seam, the clock and the delay, written once for every platform.
 
 #include "serial_link.h"
-#include "serial_link_detail.h"
 #include "serial_ports.h"
 
 #include "line_mode.h"
@@ -11,9 +10,36 @@
 
 #include <cstring>
 #include <utility>
-#include <vector>
 
 namespace SerialLink {
+namespace {
+
+// The time-outs of a port whose read constant is `constantMs` and whose write constant
+// follows from its line speed (WriteTimeoutMs).
+constexpr platform::Timeouts TimeoutsFor(std::int32_t constantMs, std::int32_t writeConstantMs) {
+    return {1, 1, constantMs, WriteTimeoutPerByteMs, writeConstantMs};
+}
+
+// The reason for a port text whose device name (as SplitPortSpec gives it) names no device.
+std::string UnnamedPortReason(const std::string& deviceName) {
+    if (deviceName.empty())
+        return "the port text names no device: it ends in a colon at character 5, 6 or 7, "
+               "like \"COM4:\" or \"USB0:\"; " +
+               veltrix::PresentPortsReason();
+    return "\"" + deviceName + "\" names no serial device; " + veltrix::PresentPortsReason();
+}
+
+// The wording of a failed open's reason; the core lists the ports present now.
+platform::ReasonWords reasonWords(bool commandLine) {
+    return {commandLine ? platform::Wording::CommandLine : platform::Wording::Window,
+            veltrix::PresentPortsReason};
+}
+
+// What follows the system's words for a write that failed: a port refuses a write only when
+// its device is gone.
+constexpr char UnpluggedRemedy[] = ": the board was unplugged; plug it in, then send again";
+
+} // namespace
 
 SplitSpec SplitPortSpec(const std::string& spec) {
     SplitSpec split;
@@ -63,7 +89,7 @@ std::int32_t SerialPort::OpenPort(const std::string& spec) {
     const SplitSpec split = SplitPortSpec(spec);
     const std::string path = platform::devicePath(split.deviceName, deviceFolder_);
     if (path.empty())
-        return failOpen(detail::UnnamedPortReason(split.deviceName));
+        return failOpen(UnnamedPortReason(split.deviceName));
     return openPath(path, split.settings);
 }
 
@@ -77,20 +103,22 @@ std::int32_t SerialPort::openPath(const std::string& path, const std::string& se
     unsigned long error = 0;
     const std::intptr_t handle = platform::openDevice(path, error);
     if (handle == platform::NoHandle)
-        return failOpen(platform::explainOpenError(path, error, wording_));
+        return failOpen(platform::explainOpenError(path, error, reasonWords(commandLineWording_)));
     // The lock first: a port that another process holds is not ours to touch, neither its
     // modem lines (they would drop a board's DTR in the middle of its holder's transfer)
     // nor its exclusive mode.
     if (const unsigned long lockError = platform::lockDevice(handle)) {
         platform::closeUnlocked(handle);
-        return failOpen(platform::explainOpenError(path, lockError, wording_));
+        return failOpen(
+            platform::explainOpenError(path, lockError, reasonWords(commandLineWording_)));
     }
     handle_ = handle;
     path_ = path;
     // Opening may raise DTR and RTS; a board that resets on DTR must see them low at once.
     lowerModemLines();
 
-    const std::string refused = platform::configureLine(handle, settings);
+    const std::string refused =
+        platform::configureLine(handle, settings, reasonWords(commandLineWording_));
     lowerModemLines(); // whether or not the settings were taken
     const auto mode = veltrix::ParseLineMode(settings);
     writeTimeoutMs_ = WriteTimeoutMs(mode ? mode->baud : 0);
@@ -102,13 +130,12 @@ std::int32_t SerialPort::openPath(const std::string& path, const std::string& se
 }
 
 void SerialPort::SetCommandLineWording(bool on) {
-    wording_ = on ? Wording::CommandLine : Wording::Window;
+    commandLineWording_ = on;
 }
 
 bool SerialPort::SetPortTimeouts(std::int32_t constantMs) {
     timeoutMs_ = constantMs;
-    return held() &&
-           platform::applyTimeouts(handle_, detail::TimeoutsFor(constantMs, writeTimeoutMs_));
+    return held() && platform::applyTimeouts(handle_, TimeoutsFor(constantMs, writeTimeoutMs_));
 }
 
 void SerialPort::ClosePort() {
@@ -119,8 +146,7 @@ void SerialPort::ClosePort() {
 }
 
 std::int32_t SerialPort::ReadByte() {
-    return held() ? platform::readByte(handle_, detail::TimeoutsFor(timeoutMs_, writeTimeoutMs_))
-                  : -1;
+    return held() ? platform::readByte(handle_, TimeoutsFor(timeoutMs_, writeTimeoutMs_)) : -1;
 }
 
 std::int32_t SerialPort::ReadAvailable(char* buffer, std::int32_t size, std::int32_t waitMs) {
@@ -133,15 +159,15 @@ bool SerialPort::SendText(const std::string& text) {
         return false;
     const std::size_t length = std::strlen(text.c_str());
     unsigned long error = 0;
-    if (platform::write(handle_, text.c_str(), length,
-                        detail::TimeoutsFor(timeoutMs_, writeTimeoutMs_), error))
+    if (platform::write(handle_, text.c_str(), length, TimeoutsFor(timeoutMs_, writeTimeoutMs_),
+                        error))
         return true;
     // Whatever follows would fail the same way, each write after its own time-out: the
     // port counts as closed until it is opened again.
     const std::int32_t waitedMs =
         writeTimeoutMs_ + WriteTimeoutPerByteMs * static_cast<std::int32_t>(length);
     failureReason_ = error != 0
-                         ? platform::explainWriteError(path_, error)
+                         ? path_ + ": " + platform::writeErrorReason(error) + UnpluggedRemedy
                          : path_ + ": the board took nothing within the write's time-out of " +
                                std::to_string(waitedMs) +
                                " ms: the board does not read; check that it is switched on and "
@@ -218,35 +244,5 @@ void SerialPort::DelayMs(double ms) const {
     while (t0 + ms > t)
         t = ElapsedMs();
 }
-
-namespace detail {
-
-std::string Cause(Wording wording, const std::string& windowWords, const std::string& systemWords) {
-    return wording == Wording::CommandLine ? systemWords : windowWords;
-}
-
-std::string TryAgain(Wording wording) {
-    return wording == Wording::CommandLine ? "try again" : "choose the port again";
-}
-
-std::string PresentPorts() {
-    const std::vector<std::string> texts = veltrix::PresentPortTexts();
-    if (texts.empty())
-        return "no serial port is present now (is the adapter plugged in?)";
-    std::string list = "serial ports present now: ";
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        list += (i ? ", " : "") + texts[i];
-    return list;
-}
-
-std::string UnnamedPortReason(const std::string& deviceName) {
-    if (deviceName.empty())
-        return "the port text names no device: it ends in a colon at character 5, 6 or 7, "
-               "like \"COM4:\" or \"USB0:\"; " +
-               PresentPorts();
-    return "\"" + deviceName + "\" names no serial device; " + PresentPorts();
-}
-
-} // namespace detail
 
 } // namespace SerialLink

@@ -45,10 +45,6 @@ struct SplitSpec {
 };
 SplitSpec SplitPortSpec(const std::string& spec);
 
-// How the reason for a failed open is worded: for the window, or for a command line (the
-// cause in the system's own words, remedies that name no window control).
-enum class Wording { Window, CommandLine };
-
 // Whether devices are files on this system, so that a path (/dev/serial/by-id/...,
 // /dev/pts/3) names one for OpenDevice.
 bool DevicesAreFiles();
@@ -82,10 +78,11 @@ public:
     // nothing within the write's time-out). The port is closed then: until the next open
     // every operation acts as with no port held.
     bool WriteFailed() const { return writeFailed_; }
-    // Reasons worded for a command line from now on; the window's wording unless set.
+    // Reasons worded for a command line from now on (the cause in the system's own words,
+    // remedies that name no window control); the window's wording unless set.
     void SetCommandLineWording(bool on);
-    // Sets the read time-out constant; see detail::TimeoutsFor for the rest. Writes keep
-    // the time-out of the line speed (WriteTimeoutMs).
+    // Sets the read time-out constant; see TimeoutsFor (serial_link.cpp) for the rest.
+    // Writes keep the time-out of the line speed (WriteTimeoutMs).
     bool SetPortTimeouts(std::int32_t constantMs);
     void ClosePort();
     // The byte 0..255, or -1 when none arrived within the time-outs (or no port is held).
@@ -129,7 +126,7 @@ private:
     std::string path_; // of the held device, for the reasons
     std::string failureReason_;
     bool writeFailed_ = false;
-    Wording wording_ = Wording::Window;
+    bool commandLineWording_ = false;
     std::string deviceFolder_ = "/dev";
     ModemLineObserver modemLineObserver_;
     std::int32_t timeoutMs_ = DefaultTimeoutMs;

@@ -61,4 +61,14 @@ std::vector<std::string> PresentPortTexts() {
     return texts;
 }
 
+std::string PresentPortsReason() {
+    const std::vector<std::string> texts = PresentPortTexts();
+    if (texts.empty())
+        return "no serial port is present now (is the adapter plugged in?)";
+    std::string list = "serial ports present now: ";
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        list += (i ? ", " : "") + texts[i];
+    return list;
+}
+
 } // namespace veltrix

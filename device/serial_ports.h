@@ -14,4 +14,8 @@ std::vector<std::string> PresentSerialPorts();
 // The port texts that open the present ports ("USB0:", "COM1:"), in the same order.
 std::vector<std::string> PresentPortTexts();
 
+// The same as the end of a reason: "serial ports present now: ACM0:, USB0:", or that none
+// is present.
+std::string PresentPortsReason();
+
 } // namespace veltrix

@@ -6,7 +6,7 @@
 #include "device/device_link.h"
 #include "device/serial_link.h"
 #include "form2.h"
-#include "platform.h"
+#include "platform/ui/platform.h"
 #include "program/command_help.h"
 #include "program/command_table.h"
 #include "recovery.h"
@@ -253,6 +253,9 @@ veltrix::TextField& TForm1::edit8() {
 }
 veltrix::OperandFields& TForm1::operandFields() {
     return *operandFields_;
+}
+TForm1::PlatformControls TForm1::platformControls() {
+    return {*ui->ComboBox2, *ui->ComboBox1, *ui->Edit8, *ui->Edit9};
 }
 
 void TForm1::Button1Click(QObject* sender) {

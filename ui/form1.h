@@ -20,8 +20,11 @@
 #include <memory>
 #include <string>
 
+class PortSelector;
 class QAction;
+class QComboBox;
 class QKeyEvent;
+class QLineEdit;
 class QMenu;
 class QTimer;
 class QObject;
@@ -47,8 +50,21 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The controls of the stored layout, by their names (ui->Button1, ui->ListBox1, ...).
-    Ui::TForm1* ui;
+    // The few controls a platform's start-up reaches (platform/<name>/ui/), under their names
+    // in the layout: the port selector, where a page adds its chooser of ports; the selectors'
+    // texts, which a page keeps in its settings while it goes; what a page's tests see of the
+    // two lines.
+    struct PlatformControls {
+        PortSelector& ComboBox2;    // the port
+        const QComboBox& ComboBox1; // the board
+        const QLineEdit& Edit8;     // the status and what the program prints
+        const QLineEdit& Edit9;     // the input value
+    };
+    PlatformControls platformControls();
+
+    // Every control of the stored layout by its name, for tests and benchmarks only: the
+    // window's code reaches them itself, a platform through platformControls().
+    Ui::TForm1& controlsForTests() const { return *ui; }
 
     // What is appended to Edit8 keeps its newest characters, at most this many.
     static constexpr int AppendedTextKept = 256;
@@ -210,6 +226,8 @@ private:
     class LineEditField;
     class OperandEdits;
 
+    // The controls of the stored layout, by their names (ui->Button1, ui->ListBox1, ...).
+    Ui::TForm1* ui;
     std::unique_ptr<SerialLink::SerialPort> ownPort_;
     SerialLink::SerialPort& port_;
     std::unique_ptr<ListBoxListing> listing_;

@@ -6,7 +6,7 @@
 
 #include "device/device_link.h"
 #include "form2.h"
-#include "held_input.h"
+#include "platform/ui/held_input.h"
 #include "popup_width.h"
 #include "ui_form1.h"
 

@@ -2,7 +2,7 @@
 #include "dialogs.h"
 #include "form1.h"
 #include "form2.h"
-#include "platform.h"
+#include "platform/ui/platform.h"
 #include "program/errors.h"
 #include "program/program_file.h"
 

@@ -11,10 +11,10 @@
 #include "program/program_line.h"
 #include "screen_fit.h"
 #include "ui_form1.h"
-#include "ui_form2.h"
 #include "user_settings.h"
 #include "zoom.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMenu>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -174,11 +175,11 @@ void TForm1::setUpMenu() {
     addMenuAction(*m.simulator, w, tr("&Simulate"), {}, click(ui->Button66));
     actions_.startStop = addMenuAction(*m.simulator, w, tr("Start/S&top"), {}, [this] {
         if (simulatorWindow_)
-            simulatorWindow_->ui->Button9->click();
+            simulatorWindow_->startStopButton()->click();
     });
     actions_.step = addMenuAction(*m.simulator, w, tr("Ste&p"), {}, [this] {
         if (simulatorWindow_)
-            simulatorWindow_->ui->Button10->click();
+            simulatorWindow_->stepButton()->click();
     });
 
     addMenuAction(*m.help, w, tr("&First Program"), {}, [this] { showFirstProgram(); });
@@ -247,8 +248,8 @@ void TForm1::updateMenuStates() {
                                     Zoom::fits(*this, Zoom::ActualPercent));
 
     const bool simulating = simulatorWindow_ && simulatorWindow_->isVisible();
-    actions_.startStop->setEnabled(simulating && simulatorWindow_->ui->Button9->isEnabled());
-    actions_.step->setEnabled(simulating && simulatorWindow_->ui->Button10->isEnabled());
+    actions_.startStop->setEnabled(simulating && simulatorWindow_->startStopButton()->isEnabled());
+    actions_.step->setEnabled(simulating && simulatorWindow_->stepButton()->isEnabled());
 }
 
 // --- Zoom -----------------------------------------------------------------------------------
@@ -420,7 +421,11 @@ void TForm1::showFirstProgram() {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(text);
         window->resize(640, 600);
-        Zoom::follow(*window);
+        // At a projector's zoom the lesson would be larger than the screen; its text reflows.
+        Zoom::follow(*window, [window] { shrinkToScreen(window); });
+        const QRect area = screen()->availableGeometry();
+        placeOnScreen(window, area.center() - window->rect().center(),
+                      [window] { shrinkToScreen(window); });
         connect(this, &QObject::destroyed, window, &QObject::deleteLater);
         lesson_ = window;
     }

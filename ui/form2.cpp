@@ -103,6 +103,13 @@ TForm2::~TForm2() {
     delete ui;
 }
 
+QAbstractButton* TForm2::startStopButton() const {
+    return ui->Button9;
+}
+QAbstractButton* TForm2::stepButton() const {
+    return ui->Button10;
+}
+
 QCheckBox* TForm2::checkBox(int number) const {
     return findChild<QCheckBox*>(QString("CheckBox%1").arg(number));
 }

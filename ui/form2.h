@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 
+class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QObject;
@@ -28,8 +29,8 @@ public:
     TForm2(veltrix::Listing& listing, veltrix::TextField& edit8, QWidget* parent = nullptr);
     ~TForm2() override;
 
-    // The controls of the stored layout, by their names (ui->Button9, ui->Label8, ...).
-    Ui::TForm2* ui;
+    // Every control of the stored layout by its name, for tests and benchmarks only.
+    Ui::TForm2& controlsForTests() const { return *ui; }
 
     veltrix::Machine& machine() { return simulator_.machine; }
     veltrix::Simulator& simulator() { return simulator_; }
@@ -84,8 +85,10 @@ public:
     // Called after each change of the history (a step, a step back, a new run).
     std::function<void()> historyChanged;
 
-    QCheckBox* checkBox(int number) const; // CheckBox9 .. CheckBox24
-    QLabel* pinLabel(int bit) const;       // Label11 (D0) .. Label18 (D7)
+    QAbstractButton* startStopButton() const; // Button9
+    QAbstractButton* stepButton() const;      // Button10
+    QCheckBox* checkBox(int number) const;    // CheckBox9 .. CheckBox24
+    QLabel* pinLabel(int bit) const;          // Label11 (D0) .. Label18 (D7)
 
     // Runs when the window is shown or hidden (the main window's menu follows it).
     std::function<void()> shownOrHidden;
@@ -121,6 +124,8 @@ private:
     // The controls the code sizes by their text or state, sized again at the zoom.
     void sizeByContent();
 
+    // The controls of the stored layout, by their names (ui->Button9, ui->Label8, ...).
+    Ui::TForm2* ui;
     veltrix::Listing& listing_;
     veltrix::TextField& edit8_;
     veltrix::Simulator simulator_{*this};

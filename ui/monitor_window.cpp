@@ -3,7 +3,7 @@
 #include "dialogs.h"
 #include "form1.h"
 #include "form2.h"
-#include "platform.h"
+#include "platform/ui/platform.h"
 #include "ui_monitor_window.h"
 
 #include "device/device_link.h"

@@ -100,3 +100,10 @@ void placeOnScreen(QWidget* window, const QPoint& position, std::function<void()
 void keepOnScreen(QWidget* window) {
     fit(window, window->frameGeometry().topLeft());
 }
+
+void shrinkToScreen(QWidget* window) {
+    const QSize decoration = window->frameGeometry().size() - window->size();
+    const QSize room = window->screen()->availableGeometry().size() - decoration;
+    if (window->width() > room.width() || window->height() > room.height())
+        window->resize(window->size().boundedTo(room));
+}

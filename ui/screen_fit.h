@@ -23,3 +23,7 @@ void placeOnScreen(QWidget* window, const QPoint& position, std::function<void()
 // Moves the shown top-level `window` just as far as it takes to show its frame whole on its
 // screen, after a change of its size.
 void keepOnScreen(QWidget* window);
+
+// Shrinks the top-level `window`, whose layout takes any size, as far as it takes for its
+// frame to fit the available area of its screen.
+void shrinkToScreen(QWidget* window);

@@ -3,7 +3,7 @@
 #include "app_errors.h"
 #include "debugger_menu.h"
 #include "monitor_window.h"
-#include "platform.h"
+#include "platform/ui/platform.h"
 
 #include <QApplication>
 #include <QFileInfo>

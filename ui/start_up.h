@@ -5,9 +5,9 @@
 // program does.
 
 #include "device/serial_link.h"
-#include "file_hand_over.h"
 #include "form1.h"
 #include "form2.h"
+#include "platform/ui/file_hand_over.h"
 
 #include <QStringList>
 

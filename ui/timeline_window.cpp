@@ -3,7 +3,7 @@
 #include "app_errors.h"
 #include "dialogs.h"
 #include "form2.h"
-#include "platform.h"
+#include "platform/ui/platform.h"
 #include "screen_fit.h"
 #include "simulator/timeline.h"
 #include "simulator/vcd.h"

@@ -1,9 +1,10 @@
 // Why a serial port did not open on Linux, told as the user can act on it: the group to
-// join, the program that holds the port (from /proc), the ports that are there instead.
+// join, the program that holds the port (from /proc); the other causes as on every POSIX
+// system (posix/open_failure.cpp).
 
 #include "open_failure.h"
 
-#include "platform/serial_port.h"
+#include "platform/posix/open_failure.h"
 #include "platform/system_reason.h"
 
 #include <algorithm>
@@ -34,9 +35,9 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
 }
 
 std::string permissionDenied(const std::string& path, int error, const SystemView& view,
-                             Wording wording) {
+                             const platform::ReasonWords& words) {
     const std::string denied =
-        path + ": " + detail::Cause(wording, "permission denied", veltrix::systemReason(error));
+        path + ": " + words.cause("permission denied", veltrix::systemReason(error));
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
         return denied;
@@ -55,22 +56,22 @@ std::string permissionDenied(const std::string& path, int error, const SystemVie
            " " + user + "\", then log out and in again";
 }
 
-std::string inUse(const std::string& path, int error, const SystemView& view, Wording wording) {
+std::string inUse(const std::string& path, int error, const SystemView& view,
+                  const platform::ReasonWords& words) {
     const std::string holder = PortHolder(path, view.procFolder);
-    const std::string cause =
-        path + ": " + detail::Cause(wording, "", veltrix::systemReason(error) + ", ");
     if (holder.empty())
-        return cause + "in use by another program; close it, then " + detail::TryAgain(wording);
+        return posix::openFailureReason(path, error, words);
+    const std::string cause = path + ": " + words.cause("", veltrix::systemReason(error) + ", ");
     const std::string by = cause + "in use by " + holder;
     if (holder.rfind("ModemManager ", 0) == 0)
         return by +
                ", which probes a new modem port for some seconds after it is plugged "
                "in: " +
-               detail::TryAgain(wording) + " in a moment";
+               words.tryAgain() + " in a moment";
     if (holder.rfind("brltty ", 0) == 0)
         return by + ", the braille-display service: remove it (\"sudo apt remove brltty\") "
                     "and plug the adapter in again";
-    return by + "; close it, then " + detail::TryAgain(wording);
+    return by + "; close it, then " + words.tryAgain();
 }
 
 } // namespace
@@ -131,43 +132,25 @@ std::string PortHolder(const std::string& path, const std::string& procFolder) {
     return {};
 }
 
-std::string ExplainOpenError(const std::string& path, int error, Wording wording) {
-    const SystemView view = currentView();
+std::string ExplainOpenError(const std::string& path, int error,
+                             const platform::ReasonWords& words) {
     switch (error) {
-    case ENOENT:
-    case ENODEV:
-    case ENXIO:
-        return path + ": " +
-               detail::Cause(wording, "no such device", veltrix::systemReason(error)) + "; " +
-               detail::PresentPorts();
     case EACCES:
     case EPERM:
-        return permissionDenied(path, error, view, wording);
+        return permissionDenied(path, error, currentView(), words);
     case EBUSY:
     case EWOULDBLOCK:
-        return inUse(path, error, view, wording);
-    case EIO:
-        return path + ": " +
-               detail::Cause(wording, "input/output error", veltrix::systemReason(error)) +
-               ": no serial hardware stands behind this port; " + detail::PresentPorts();
-    case platform::OwnTerminalError:
-        return path + ": the terminal " +
-               (wording == Wording::CommandLine ? "veltrix-cli runs in"
-                                                : "Veltrix was started from") +
-               ", not a board's serial port; " + detail::PresentPorts();
-    case ENOTTY:
-        return path + ": " +
-               detail::Cause(wording, "not a serial device", veltrix::systemReason(error)) + "; " +
-               detail::PresentPorts();
+        return inUse(path, error, currentView(), words);
     default:
-        return path + ": " + veltrix::systemReason(error);
+        return posix::openFailureReason(path, error, words);
     }
 }
 
 namespace platform {
 
-std::string explainOpenError(const std::string& path, unsigned long error, Wording wording) {
-    return ExplainOpenError(path, static_cast<int>(error), wording);
+std::string explainOpenError(const std::string& path, unsigned long error,
+                             const ReasonWords& words) {
+    return ExplainOpenError(path, static_cast<int>(error), words);
 }
 
 } // namespace platform

@@ -1,8 +1,9 @@
 #pragma once
-// What Linux adds to the serial port (device/serial_link.h): why an open failed, and the
-// test seam of what that reads from the system.
+// What Linux adds to the POSIX reasons for a failed open (posix/open_failure.h): the group
+// to join, the program that holds the port (from /proc); and the test seam of what that
+// reads from the system.
 
-#include "device/serial_link.h"
+#include "platform/serial_port.h"
 
 #include <functional>
 #include <optional>
@@ -29,7 +30,8 @@ void SetSystemView(std::optional<SystemView> view);
 
 // The one-line reason for an open of `path` that failed with `error` (an errno value):
 // the path, the cause and the remedy.
-std::string ExplainOpenError(const std::string& path, int error, Wording wording = Wording::Window);
+std::string ExplainOpenError(const std::string& path, int error,
+                             const platform::ReasonWords& words = {});
 
 // Who holds the device at `path` open, as "minicom (process 4711)", from the processes'
 // open files in `procFolder` that this user may see; empty when none is found.

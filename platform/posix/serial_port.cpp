@@ -1,6 +1,6 @@
 // The serial port's primitives on POSIX systems: termios for the line, poll for the
-// time-outs, CLOCK_MONOTONIC for the millisecond clock. Why an open failed is the
-// platform's own (explainOpenError, e.g. linux/open_failure.cpp).
+// time-outs, CLOCK_MONOTONIC for the millisecond clock. Why an open failed: open_failure.cpp,
+// which a system may refine (linux/open_failure.cpp).
 //
 // Port names. The device name of a port text is looked up in the device folder, /dev, by
 // the rules in port_names.h: "COM4:" is /dev/ttyS3, "USB0:" /dev/ttyUSB0.
@@ -280,7 +280,7 @@ void closeUnlocked(std::intptr_t handle) {
     ::close(fd(handle)); // the holder's TIOCEXCL stays
 }
 
-std::string configureLine(std::intptr_t handle, const std::string& settings) {
+std::string configureLine(std::intptr_t handle, const std::string& settings, const ReasonWords&) {
     return configureTerminal(fd(handle), settings);
 }
 
@@ -289,11 +289,11 @@ bool setModemLine(std::intptr_t handle, bool dtr, bool on) {
     return ioctl(fd(handle), on ? TIOCMBIS : TIOCMBIC, &bit) == 0;
 }
 
-bool applyTimeouts(std::intptr_t, const detail::Timeouts&) {
+bool applyTimeouts(std::intptr_t, const Timeouts&) {
     return true; // poll applies them to each read and write
 }
 
-std::int32_t readByte(std::intptr_t handle, const detail::Timeouts& timeouts) {
+std::int32_t readByte(std::intptr_t handle, const Timeouts& timeouts) {
     const double deadline = nowMs() + timeouts.readConstantMs + timeouts.readMultiplierMs;
     for (;;) {
         unsigned char byte = 0;
@@ -326,8 +326,8 @@ std::int32_t readAvailable(std::intptr_t handle, char* buffer, std::int32_t size
     return n < 0 && worthRetrying(n) ? 0 : -1;
 }
 
-bool write(std::intptr_t handle, const char* bytes, std::size_t length,
-           const detail::Timeouts& timeouts, unsigned long& error) {
+bool write(std::intptr_t handle, const char* bytes, std::size_t length, const Timeouts& timeouts,
+           unsigned long& error) {
     const double deadline = nowMs() + timeouts.writeConstantMs +
                             static_cast<double>(timeouts.writeMultiplierMs) * length;
     std::size_t written = 0;
@@ -351,10 +351,8 @@ bool write(std::intptr_t handle, const char* bytes, std::size_t length,
     return true;
 }
 
-std::string explainWriteError(const std::string& path, unsigned long error) {
-    // A terminal refuses a write (EIO, ENXIO) only when its device is gone.
-    return path + ": " + veltrix::systemReason(static_cast<int>(error)) +
-           ": the board was unplugged; plug it in, then send again";
+std::string writeErrorReason(unsigned long error) {
+    return veltrix::systemReason(static_cast<int>(error)); // EIO, ENXIO: the device is gone
 }
 
 void purge(std::intptr_t handle) {

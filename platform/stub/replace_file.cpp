@@ -1,6 +1,7 @@
 // The replacing write with the standard library alone: the new file is written whole
-// before it takes the old one's place, but nothing of the old file is kept (permissions,
-// owner, attributes), and nothing reaches the disk before the replacement.
+// before it takes the old one's place, with the old one's permissions, and a link stays a
+// link to the file it names; the owner is not kept, and nothing reaches the disk before the
+// replacement.
 
 #include "platform/replace_file.h"
 
@@ -13,17 +14,22 @@
 namespace veltrix::platform {
 namespace {
 
+struct OpenFile {
+    std::FILE* stream;
+    std::string path;
+};
+
 // The open files by their handle.
-std::map<Handle, std::FILE*>& openFiles() {
-    static std::map<Handle, std::FILE*> files;
+std::map<Handle, OpenFile>& openFiles() {
+    static std::map<Handle, OpenFile> files;
     return files;
 }
 
-Handle adopt(std::FILE* file) {
+Handle adopt(std::FILE* file, const std::string& path) {
     if (!file)
         return -1;
     static Handle next = 0;
-    openFiles()[next] = file;
+    openFiles()[next] = {file, path};
     return next++;
 }
 
@@ -35,12 +41,21 @@ Target inspect(const std::string& path) {
     namespace fs = std::filesystem;
     Target target{path};
     std::error_code error;
-    const fs::file_status status = fs::status(fs::u8path(path), error);
+    // A link that points nowhere yet has no canonical path; opening the link in place then
+    // creates the file it names.
+    bool danglingLink = false;
+    const fs::path resolved = fs::canonical(fs::u8path(path), error);
+    if (!error)
+        target.path = resolved.u8string();
+    else
+        danglingLink = fs::is_symlink(fs::symlink_status(fs::u8path(path), error));
+    const fs::file_status status = fs::status(fs::u8path(target.path), error);
     target.exists = fs::exists(status);
     target.regular = fs::is_regular_file(status);
+    target.mode = static_cast<std::uint32_t>(status.permissions() & fs::perms::mask);
     target.readOnly =
         target.exists && (fs::perms::owner_write & status.permissions()) == fs::perms::none;
-    target.inPlace = target.exists && !target.regular;
+    target.inPlace = danglingLink || (target.exists && !target.regular);
     return target;
 }
 
@@ -49,7 +64,7 @@ Handle createUnique(const std::string& prefix, std::string& temporary, int& erro
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = prefix + std::to_string(random());
         errno = 0;
-        const Handle file = adopt(std::fopen(temporary.c_str(), "wbx")); // x: a new file only
+        const Handle file = adopt(std::fopen(temporary.c_str(), "wbx"), temporary); // x: new only
         if (file >= 0)
             return file;
         error = errno ? errno : EIO;
@@ -60,13 +75,20 @@ Handle createUnique(const std::string& prefix, std::string& temporary, int& erro
 }
 
 Handle openInPlace(const std::string& target) {
-    return adopt(std::fopen(target.c_str(), "wb"));
+    return adopt(std::fopen(target.c_str(), "wb"), target);
 }
 
-void keepAttributes(Handle, const Target&) {}
+// A new name keeps what creating it plainly gave.
+void keepAttributes(Handle file, const Target& target) {
+    if (!target.exists)
+        return;
+    std::error_code ignored;
+    std::filesystem::permissions(std::filesystem::u8path(openFiles().at(file).path),
+                                 static_cast<std::filesystem::perms>(target.mode), ignored);
+}
 
 int writeAll(Handle file, const std::string& text) {
-    std::FILE* stream = openFiles().at(file);
+    std::FILE* stream = openFiles().at(file).stream;
     errno = 0;
     if (std::fwrite(text.data(), 1, text.size(), stream) != text.size() || std::fflush(stream) != 0)
         return errno ? errno : EIO;
@@ -74,7 +96,7 @@ int writeAll(Handle file, const std::string& text) {
 }
 
 int closeFile(Handle file) {
-    std::FILE* stream = openFiles().at(file);
+    std::FILE* stream = openFiles().at(file).stream;
     openFiles().erase(file);
     errno = 0;
     return std::fclose(stream) == 0 ? 0 : (errno ? errno : EIO);

@@ -27,11 +27,11 @@ void closeDevice(std::intptr_t) {}
 
 void closeUnlocked(std::intptr_t) {}
 
-std::string configureLine(std::intptr_t, const std::string&) {
+std::string configureLine(std::intptr_t, const std::string&, const ReasonWords&) {
     return {};
 }
 
-std::string explainOpenError(const std::string& path, unsigned long, Wording) {
+std::string explainOpenError(const std::string& path, unsigned long, const ReasonWords&) {
     return path + ": this system has no serial ports in this program yet";
 }
 
@@ -39,11 +39,11 @@ bool setModemLine(std::intptr_t, bool, bool) {
     return false;
 }
 
-bool applyTimeouts(std::intptr_t, const detail::Timeouts&) {
+bool applyTimeouts(std::intptr_t, const Timeouts&) {
     return false;
 }
 
-std::int32_t readByte(std::intptr_t, const detail::Timeouts&) {
+std::int32_t readByte(std::intptr_t, const Timeouts&) {
     return -1;
 }
 
@@ -51,13 +51,13 @@ std::int32_t readAvailable(std::intptr_t, char*, std::int32_t, std::int32_t) {
     return -1;
 }
 
-bool write(std::intptr_t, const char*, std::size_t, const detail::Timeouts&, unsigned long& error) {
+bool write(std::intptr_t, const char*, std::size_t, const Timeouts&, unsigned long& error) {
     error = 1;
     return false;
 }
 
-std::string explainWriteError(const std::string& path, unsigned long) {
-    return path + ": the port is gone";
+std::string writeErrorReason(unsigned long) {
+    return "the port is gone";
 }
 
 void purge(std::intptr_t) {}

@@ -12,16 +12,14 @@
 #include "platform/serial_port.h"
 
 #include "device/line_mode.h"
+#include "device/serial_link.h"
+
+#include "suspending_js.h"
 
 #include <emscripten.h>
 #include <emscripten/em_js.h>
 
 #include <cstring>
-
-// A JavaScript function that may suspend the program: its import name carries the prefix by
-// which the linker instruments the functions that reach it (Asyncify).
-#define VELTRIX_SUSPENDING_JS(ret, name, params, code)                                             \
-    _EM_JS(ret, name, __asyncjs__##name, params, code)
 
 EM_JS(int, veltrix_serial_available, (), { return Module.veltrixSerial.available ? 1 : 0; });
 EM_JS(int, veltrix_serial_port_count, (), { return Module.veltrixSerial.ports.length; });
@@ -144,7 +142,8 @@ void closeDevice(std::intptr_t) {
 
 void closeUnlocked(std::intptr_t) {} // lockDevice never refuses
 
-std::string configureLine(std::intptr_t handle, const std::string& settings) {
+std::string configureLine(std::intptr_t handle, const std::string& settings,
+                          const ReasonWords& words) {
     const auto mode = veltrix::ParseLineMode(settings);
     if (!mode)
         return "the line settings \"" + settings + "\" are no valid settings text";
@@ -163,31 +162,31 @@ std::string configureLine(std::intptr_t handle, const std::string& settings) {
     case 2:
         return "no port is granted to this page under this name: choose \"" +
                std::string(ChooserEntry) + "\" in the port selector and pick the board's port; " +
-               detail::PresentPorts();
+               words.ports();
     default:
         return lastReason();
     }
 }
 
-std::string explainOpenError(const std::string& path, unsigned long error, Wording) {
+std::string explainOpenError(const std::string& path, unsigned long error,
+                             const ReasonWords& words) {
     if (error == NoWebSerial)
         return WebSerialMissingReason();
     return "\"" + path +
            "\" names no port of this page: a page reaches the ports granted to it, "
            "\"WEB1:\" and on; choose \"" +
-           std::string(ChooserEntry) + "\" in the port selector to grant one; " +
-           detail::PresentPorts();
+           std::string(ChooserEntry) + "\" in the port selector to grant one; " + words.ports();
 }
 
 bool setModemLine(std::intptr_t, bool dtr, bool on) {
     return veltrix_serial_set_line(dtr ? 1 : 0, on ? 1 : 0) != 0;
 }
 
-bool applyTimeouts(std::intptr_t, const detail::Timeouts&) {
+bool applyTimeouts(std::intptr_t, const Timeouts&) {
     return true; // reads never wait; each write gets its time-out
 }
 
-std::int32_t readByte(std::intptr_t, const detail::Timeouts&) {
+std::int32_t readByte(std::intptr_t, const Timeouts&) {
     return veltrix_serial_take();
 }
 
@@ -196,7 +195,7 @@ std::int32_t readAvailable(std::intptr_t, char* buffer, std::int32_t size, std::
     return count == 0 && veltrix_serial_broken() ? -1 : count;
 }
 
-bool write(std::intptr_t, const char* bytes, std::size_t length, const detail::Timeouts& timeouts,
+bool write(std::intptr_t, const char* bytes, std::size_t length, const Timeouts& timeouts,
            unsigned long& error) {
     const int timeoutMs =
         timeouts.writeConstantMs + timeouts.writeMultiplierMs * static_cast<int>(length);
@@ -212,12 +211,12 @@ bool write(std::intptr_t, const char* bytes, std::size_t length, const detail::T
     }
 }
 
-std::string explainWriteError(const std::string& path, unsigned long) {
+std::string writeErrorReason(unsigned long) {
     // The browser's words end in a full stop of their own ("The device has been lost.").
     std::string reason = lastReason();
     while (!reason.empty() && (reason.back() == '.' || reason.back() == ' '))
         reason.pop_back();
-    return path + ": " + reason + ": the board was unplugged; plug it in, then send again";
+    return reason;
 }
 
 void purge(std::intptr_t) {

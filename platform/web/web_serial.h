@@ -1,12 +1,10 @@
 #pragma once
-// What the browser adds to the serial port (device/serial_link.h): Web Serial's ports,
+// What the browser adds to the serial port (platform/serial_port.h): Web Serial's ports,
 // which the user grants to the page one by one in the browser's own chooser.
 //
 // A granted port's port text is "WEBn:", n counting the browser's list of the ports granted
 // to this page from 1 ("WEB1:"); the list keeps its order from visit to visit, so the
 // settings' port text names the same port again.
-
-#include "device/serial_link.h"
 
 #include <string>
 #include <vector>

@@ -4,30 +4,28 @@
 
 #include "system_reason.h"
 
-#include "platform/serial_port.h"
-
 #include <windows.h>
 
 namespace SerialLink {
 
-std::string ExplainOpenError(const std::string& device, unsigned long error, Wording wording) {
+std::string ExplainOpenError(const std::string& device, unsigned long error,
+                             const platform::ReasonWords& words) {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-        return device + ": " +
-               detail::Cause(wording, "no such port", veltrix::windowsReason(error)) + "; " +
-               detail::PresentPorts();
+        return device + ": " + words.cause("no such port", veltrix::windowsReason(error)) + "; " +
+               words.ports();
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
-        return device + ": " + detail::Cause(wording, "", veltrix::windowsReason(error) + ", ") +
-               "in use by another program; close it, then " + detail::TryAgain(wording);
+        return device + ": " + words.cause("", veltrix::windowsReason(error) + ", ") +
+               "in use by another program; close it, then " + words.tryAgain();
     case ERROR_GEN_FAILURE:
     case ERROR_IO_DEVICE:
     case ERROR_NOT_READY:
     case ERROR_DEVICE_NOT_CONNECTED:
         return device + ": the device does not answer (" + veltrix::windowsReason(error) +
                "): no serial hardware stands behind this port, or the adapter was unplugged; " +
-               detail::PresentPorts();
+               words.ports();
     default:
         return device + ": " + veltrix::windowsReason(error);
     }
@@ -35,8 +33,9 @@ std::string ExplainOpenError(const std::string& device, unsigned long error, Wor
 
 namespace platform {
 
-std::string explainOpenError(const std::string& path, unsigned long error, Wording wording) {
-    return ExplainOpenError(path, error, wording);
+std::string explainOpenError(const std::string& path, unsigned long error,
+                             const ReasonWords& words) {
+    return ExplainOpenError(path, error, words);
 }
 
 } // namespace platform

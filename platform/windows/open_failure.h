@@ -1,7 +1,7 @@
 #pragma once
-// What Windows adds to the serial port (device/serial_link.h): why an open failed.
+// What Windows adds to the serial port (platform/serial_port.h): why an open failed.
 
-#include "device/serial_link.h"
+#include "platform/serial_port.h"
 
 #include <string>
 
@@ -10,6 +10,6 @@ namespace SerialLink {
 // The one-line reason for an open of `device` that failed with the system error `error`
 // (GetLastError): the device, the cause and the remedy.
 std::string ExplainOpenError(const std::string& device, unsigned long error,
-                             Wording wording = Wording::Window);
+                             const platform::ReasonWords& words = {});
 
 } // namespace SerialLink

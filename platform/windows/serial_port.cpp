@@ -76,7 +76,7 @@ void closeUnlocked(std::intptr_t handle) {
     CloseHandle(win(handle));
 }
 
-std::string configureLine(std::intptr_t handle, const std::string& settings) {
+std::string configureLine(std::intptr_t handle, const std::string& settings, const ReasonWords&) {
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
     GetCommState(win(handle), &dcb);
@@ -99,7 +99,7 @@ bool setModemLine(std::intptr_t handle, bool dtr, bool on) {
     return EscapeCommFunction(win(handle), function);
 }
 
-bool applyTimeouts(std::intptr_t handle, const detail::Timeouts& wanted) {
+bool applyTimeouts(std::intptr_t handle, const Timeouts& wanted) {
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = static_cast<DWORD>(wanted.readIntervalMs);
     timeouts.ReadTotalTimeoutMultiplier = static_cast<DWORD>(wanted.readMultiplierMs);
@@ -109,7 +109,7 @@ bool applyTimeouts(std::intptr_t handle, const detail::Timeouts& wanted) {
     return SetCommTimeouts(win(handle), &timeouts);
 }
 
-std::int32_t readByte(std::intptr_t handle, const detail::Timeouts&) {
+std::int32_t readByte(std::intptr_t handle, const Timeouts&) {
     unsigned char byte = 0;
     DWORD got = 0;
     if (ReadFile(win(handle), &byte, 1, &got, nullptr) && got == 1)
@@ -138,7 +138,7 @@ std::int32_t readAvailable(std::intptr_t handle, char* buffer, std::int32_t size
     }
 }
 
-bool write(std::intptr_t handle, const char* bytes, std::size_t length, const detail::Timeouts&,
+bool write(std::intptr_t handle, const char* bytes, std::size_t length, const Timeouts&,
            unsigned long& error) {
     DWORD written = 0;
     error = 0;
@@ -150,10 +150,8 @@ bool write(std::intptr_t handle, const char* bytes, std::size_t length, const de
     return written == length;
 }
 
-std::string explainWriteError(const std::string& path, unsigned long error) {
-    // A serial port refuses a write only when its device is gone.
-    return path + ": " + veltrix::windowsReason(error) +
-           ": the board was unplugged; plug it in, then send again";
+std::string writeErrorReason(unsigned long error) {
+    return veltrix::windowsReason(error); // a serial port refuses a write only when it is gone
 }
 
 void purge(std::intptr_t handle) {

@@ -12,7 +12,6 @@
 #include "cli/cli.h"
 #include "cli/json.h"
 #include "device/serial_link.h"
-#include "platform/linux/open_failure.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -1135,12 +1134,12 @@ private slots:
         QVERIFY(!o.contains("steps")); // the run did not end by itself
     }
 
-    // The README, --help and the manual page list the keys of the JSON answer, its end
-    // values, the exit codes and the number forms of the program's own tables.
+    // The command line's reference, --help and the manual page list the keys of the JSON
+    // answer, its end values, the exit codes and the number forms of the program's own tables.
     void documentationMatchesTheTables_data() {
         QTest::addColumn<QString>("document");
         QTest::addColumn<QString>("list");
-        for (const char* document : {"README.md", "veltrix-cli.1", "--help"})
+        for (const char* document : {"command-line.md", "veltrix-cli.1", "--help"})
             for (const char* list : {"keys", "end values", "exit codes"})
                 QTest::addRow("%s, %s", document, list) << document << list;
     }
@@ -1164,8 +1163,8 @@ private slots:
             text = QString::fromStdString(cli({"--help"}).out);
         else
             text = QString::fromStdString(fileContent(
-                document == "README.md" ? VELTRIX_SOURCE_DIR "/README.md"
-                                        : VELTRIX_SOURCE_DIR "/packaging/veltrix-cli.1"));
+                document == "command-line.md" ? VELTRIX_SOURCE_DIR "/docs/command-line.md"
+                                              : VELTRIX_SOURCE_DIR "/packaging/veltrix-cli.1"));
         QVERIFY(!text.isEmpty());
         const QString sentence = QString(NumberForms).simplified();
         QVERIFY2(text.simplified().contains(sentence), qPrintable(document));
@@ -1176,19 +1175,20 @@ private slots:
                 if (text.contains(list == "end values" ? '"' + item + '"' : item))
                     documented << item;
         } else {
-            // README: the first column of the table under the heading row that names the
+            // The reference: the first column of the table under the heading row that names the
             // list; the manual page: the tagged paragraphs (.TP, then .B NAME) of its section.
             const QStringList headings =
-                document == "README.md" ? QStringList{"| key | what it holds |", "| `end` | when |",
-                                                      "| exit code | meaning |"}
-                                        : QStringList{".SS Keys of the JSON answer",
-                                                      ".SS End values", ".SH EXIT STATUS"};
+                document == "command-line.md"
+                    ? QStringList{"| key | what it holds |", "| `end` | when |",
+                                  "| exit code | meaning |"}
+                    : QStringList{".SS Keys of the JSON answer", ".SS End values",
+                                  ".SH EXIT STATUS"};
             const QString heading =
                 headings.at(QStringList{"keys", "end values", "exit codes"}.indexOf(list));
             const QStringList lines = text.split('\n');
             qsizetype row = lines.indexOf(heading);
             QVERIFY2(row >= 0, qPrintable(heading));
-            if (document == "README.md") {
+            if (document == "command-line.md") {
                 for (row += 2; row < lines.size() && lines[row].startsWith('|'); ++row)
                     documented << lines[row].section('|', 1, 1).trimmed().remove('`').remove('"');
             } else {

@@ -92,8 +92,9 @@ int main(int argc, char* argv[]) {
     if (!QTest::qWaitForWindowExposed(&Form1))
         return 1;
     if (!args.value(2).isEmpty())
-        QTest::mouseClick(Form1.ui->Button59, Qt::LeftButton);
-    for (QPushButton* button : {Form1.ui->Button1, Form1.ui->Button17, Form1.ui->Button18})
+        QTest::mouseClick(Form1.controlsForTests().Button59, Qt::LeftButton);
+    for (QPushButton* button : {Form1.controlsForTests().Button1, Form1.controlsForTests().Button17,
+                                Form1.controlsForTests().Button18})
         QTest::mouseClick(button, Qt::LeftButton);
     const std::vector<std::string> lines = listingOf(Form1);
     if (!QTest::qWaitFor([&] { return kept(lines); }, 60000))

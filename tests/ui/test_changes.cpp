@@ -165,7 +165,7 @@ private slots:
         window = std::make_unique<TForm1>();
         simulatorWindow = std::make_unique<TForm2>(window->listing(), window->edit8());
         window->setSimulatorWindow(simulatorWindow.get());
-        ui = window->ui;
+        ui = &window->controlsForTests();
         window->show();
         window->activateWindow();
         QVERIFY(makeActive(window.get()));

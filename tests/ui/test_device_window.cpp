@@ -3,7 +3,6 @@
 // the fake board under "COM4:".
 
 #include "device/fake_port.h"
-#include "device/fake_sysfs.h"
 #include "device/file_bytes.h"
 #include "device/transfer_cases.h"
 
@@ -131,9 +130,9 @@ private slots:
 
     void firstStartWithoutSettingsFile() {
         auto window = newWindow();
-        QCOMPARE(window->ui->ComboBox1->currentText(), QString());
-        QCOMPARE(window->ui->ComboBox2->currentText(), QString());
-        QCOMPARE(window->ui->Edit8->text(), QString("COM error"));
+        QCOMPARE(window->controlsForTests().ComboBox1->currentText(), QString());
+        QCOMPARE(window->controlsForTests().ComboBox2->currentText(), QString());
+        QCOMPARE(window->controlsForTests().Edit8->text(), QString("COM error"));
         QCOMPARE(window->listing().count(), 2);
         QCOMPARE(window->listing().line(0), std::string("        <<<"));
         QCOMPARE(window->listing().line(1), std::string("        >>>"));
@@ -145,64 +144,50 @@ private slots:
     void startOpensTheRememberedPort() {
         writeFile(settingsPath(), "COM4:\r\nPico\r\n");
         auto window = newWindow();
-        QCOMPARE(window->ui->ComboBox2->currentText(), QString("COM4:"));
-        QCOMPARE(window->ui->ComboBox1->currentText(), QString("Pico"));
-        QCOMPARE(window->ui->Edit8->text(), QString()); // no "COM open" at start
+        QCOMPARE(window->controlsForTests().ComboBox2->currentText(), QString("COM4:"));
+        QCOMPARE(window->controlsForTests().ComboBox1->currentText(), QString("Pico"));
+        QCOMPARE(window->controlsForTests().Edit8->text(), QString()); // no "COM open" at start
         QCOMPARE(window->device().PortOk, true);
         QCOMPARE(modemCalls, afterOpen({{"DTR", true}}));
         // The stored port texts are still offered, first and in their order.
-        QVERIFY(window->ui->ComboBox2->count() >= 14);
-        QCOMPARE(window->ui->ComboBox2->itemText(0), QString("COM1:"));
-        QCOMPARE(window->ui->ComboBox2->itemText(13), QString("COM15:"));
+        QVERIFY(window->controlsForTests().ComboBox2->count() >= 14);
+        QCOMPARE(window->controlsForTests().ComboBox2->itemText(0), QString("COM1:"));
+        QCOMPARE(window->controlsForTests().ComboBox2->itemText(13), QString("COM15:"));
     }
 
     void offeringPresentPortsKeepsTheChosenPort() {
         writeFile(settingsPath(), "COM4:\r\nPico\r\n");
         auto window = newWindow();
-        QCOMPARE(window->ui->ComboBox2->count(), 14); // the scan waits until the list opens
-        QSignalSpy changes(window->ui->ComboBox2, &QComboBox::editTextChanged);
-        window->ui->ComboBox2->offerPresentPorts();
-        window->ui->ComboBox2->offerPresentPorts(); // no port is offered twice
+        QCOMPARE(window->controlsForTests().ComboBox2->count(),
+                 14); // the scan waits until the list opens
+        QSignalSpy changes(window->controlsForTests().ComboBox2, &QComboBox::editTextChanged);
+        window->controlsForTests().ComboBox2->offerPresentPorts();
+        window->controlsForTests().ComboBox2->offerPresentPorts(); // no port is offered twice
         QCOMPARE(changes.count(), 0);
-        QCOMPARE(window->ui->ComboBox2->currentText(), QString("COM4:"));
+        QCOMPARE(window->controlsForTests().ComboBox2->currentText(), QString("COM4:"));
         QStringList offered;
-        for (int i = 0; i < window->ui->ComboBox2->count(); ++i)
-            offered << window->ui->ComboBox2->itemText(i);
+        for (int i = 0; i < window->controlsForTests().ComboBox2->count(); ++i)
+            offered << window->controlsForTests().ComboBox2->itemText(i);
         QCOMPARE(offered.removeDuplicates(), 0);
         QCOMPARE(window->device().PortOk, true);
-    }
-
-    // The list takes the ports that the system describes, without opening any of them.
-    void openingThePortListOffersThePresentPorts() {
-        FakeSysClassTty sys;
-        sys.port("ttyACM3");
-        sys.port("ttyS20", 0); // a placeholder without hardware
-        auto window = newWindow();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTest::keyClick(window->ui->ComboBox2, Qt::Key_F4);
-        QTRY_VERIFY(window->ui->ComboBox2->view()->isVisible());
-        QVERIFY(window->ui->ComboBox2->findText("ACM3:") >= 0);
-        QCOMPARE(window->ui->ComboBox2->findText("COM21:"), -1);
-        window->ui->ComboBox2->hidePopup();
     }
 
     void settingsFileWithOneLine() {
         writeFile(settingsPath(), "COM4:\r\n");
         auto window = newWindow();
-        QCOMPARE(window->ui->ComboBox1->currentText(), QString());
+        QCOMPARE(window->controlsForTests().ComboBox1->currentText(), QString());
         QCOMPARE(window->device().PortOk, true);
         QCOMPARE(modemCalls, afterOpen({{"DTR", false}}));
     }
 
     void typingAPortOpensAtEachKeystroke() {
         auto window = newWindow();
-        QLineEdit* edit = window->ui->ComboBox2->lineEdit();
+        QLineEdit* edit = window->controlsForTests().ComboBox2->lineEdit();
         edit->clear();
         QTest::keyClicks(edit, "COM4");
-        QCOMPARE(window->ui->Edit8->text(), QString("COM error"));
+        QCOMPARE(window->controlsForTests().Edit8->text(), QString("COM error"));
         QTest::keyClicks(edit, ":");
-        QCOMPARE(window->ui->Edit8->text(), QString("COM open"));
+        QCOMPARE(window->controlsForTests().Edit8->text(), QString("COM open"));
         QCOMPARE(window->device().PortSpec, std::string("COM4:1000000,N,8,1"));
     }
 
@@ -212,25 +197,25 @@ private slots:
         auto window = newWindow();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QLineEdit* edit = window->ui->ComboBox2->lineEdit();
+        QLineEdit* edit = window->controlsForTests().ComboBox2->lineEdit();
         edit->clear();
         CapturedStderr captured;
         QTest::keyClicks(edit, "COM5:");
         const QString lastLine = captured.lastLine();
-        QCOMPARE(window->ui->Edit8->text(), QString("COM error"));
-        const QString tip = window->ui->Edit8->toolTip();
+        QCOMPARE(window->controlsForTests().Edit8->text(), QString("COM error"));
+        const QString tip = window->controlsForTests().Edit8->toolTip();
         QVERIFY2(
             tip.startsWith(QString::fromStdString(port->folder()) + "/ttyS4: no such device; "),
             qPrintable(tip));
-        QCOMPARE(window->ui->ComboBox2->toolTip(), tip);
+        QCOMPARE(window->controlsForTests().ComboBox2->toolTip(), tip);
         QCOMPARE(lastLine, "veltrix: " + tip + "\n");
 
         QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, "4:");
-        QCOMPARE(window->ui->Edit8->text(), QString("COM open"));
-        QCOMPARE(window->ui->Edit8->toolTip(), QString());
-        QCOMPARE(window->ui->ComboBox2->toolTip(), QString());
+        QCOMPARE(window->controlsForTests().Edit8->text(), QString("COM open"));
+        QCOMPARE(window->controlsForTests().Edit8->toolTip(), QString());
+        QCOMPARE(window->controlsForTests().ComboBox2->toolTip(), QString());
     }
 
     // Typed into the shown window: the selectors neither complete nor case-fold, and
@@ -242,8 +227,8 @@ private slots:
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QComboBox* board = window->ui->ComboBox1;
-        QComboBox* portSelector = window->ui->ComboBox2;
+        QComboBox* board = window->controlsForTests().ComboBox1;
+        QComboBox* portSelector = window->controlsForTests().ComboBox2;
 
         board->lineEdit()->setFocus();
         board->lineEdit()->clear();
@@ -260,14 +245,14 @@ private slots:
         portSelector->lineEdit()->clear();
         const int ports = portSelector->count();
         QTest::keyClicks(portSelector->lineEdit(), "COM1");
-        QCOMPARE(window->ui->Edit8->text(), QString("COM error"));
+        QCOMPARE(window->controlsForTests().Edit8->text(), QString("COM error"));
         QTest::keyClick(portSelector->lineEdit(), Qt::Key_Return);
         QCOMPARE(portSelector->currentText(), QString("COM1"));
         QCOMPARE(window->device().PortSpec, std::string("COM11000000,N,8,1"));
-        QCOMPARE(window->ui->Edit8->text(), QString("COM error"));
+        QCOMPARE(window->controlsForTests().Edit8->text(), QString("COM error"));
         QCOMPARE(portSelector->count(), ports);
         QTest::keyClicks(portSelector->lineEdit(), ":");
-        QCOMPARE(window->ui->Edit8->text(), QString("COM open"));
+        QCOMPARE(window->controlsForTests().Edit8->text(), QString("COM open"));
 
         // Picked from the open list, "Pico" raises DTR.
         board->showPopup();
@@ -291,9 +276,9 @@ private slots:
         writeFile(settingsPath(), "COM4:\r\nNano\r\n");
         auto window = newWindow();
         modemCalls.clear();
-        window->ui->ComboBox1->setCurrentText("Pico");
-        QCOMPARE(window->ui->Edit8->text(), QString("COM open"));
-        window->ui->ComboBox1->setCurrentText("Nano");
+        window->controlsForTests().ComboBox1->setCurrentText("Pico");
+        QCOMPARE(window->controlsForTests().Edit8->text(), QString("COM open"));
+        window->controlsForTests().ComboBox1->setCurrentText("Nano");
         ModemCalls expected = afterOpen({{"DTR", true}});
         const ModemCalls second = afterOpen({{"DTR", false}});
         expected.insert(expected.end(), second.begin(), second.end());
@@ -305,12 +290,12 @@ private slots:
         writeFile(settingsPath(), "COM4:\r\nPico\r\n");
         auto window = newWindow();
         window->listing().insertLine(1, "0x0105  A = 5");
-        window->ui->Button62->click(); // Run
-        QCOMPARE(window->ui->Edit8->text(), QString("p1  261 "));
-        window->ui->Button63->click(); // EEPROM
-        QCOMPARE(window->ui->Edit8->text(), QString("e1  261 "));
-        window->ui->Button64->click(); // Stop
-        window->ui->Button65->click(); // Go
+        window->controlsForTests().Button62->click(); // Run
+        QCOMPARE(window->controlsForTests().Edit8->text(), QString("p1  261 "));
+        window->controlsForTests().Button63->click(); // EEPROM
+        QCOMPARE(window->controlsForTests().Edit8->text(), QString("e1  261 "));
+        window->controlsForTests().Button64->click(); // Stop
+        window->controlsForTests().Button65->click(); // Go
         const std::string expected = "p1\r261\re1\r261\rIJ";
         QVERIFY(port->board.waitForBytes(expected.size(), 2s));
         QCOMPARE(port->board.received(), expected);
@@ -338,7 +323,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         modemCalls.clear();
 
-        QTest::mouseClick(eeprom ? window->ui->Button63 : window->ui->Button62, Qt::LeftButton);
+        QTest::mouseClick(eeprom ? window->controlsForTests().Button63
+                                 : window->controlsForTests().Button62,
+                          Qt::LeftButton);
         if (instructions <= 256) {
             QVERIFY(messages.isEmpty());
             QVERIFY(port->board.waitForBytes(5, 2s));
@@ -350,7 +337,7 @@ private slots:
                                            .arg(instructions)});
         QVERIFY(!port->board.waitForBytes(1, 300ms));
         QCOMPARE(modemCalls, ModemCalls{});
-        QCOMPARE(window->ui->Edit8->text(), QString());
+        QCOMPARE(window->controlsForTests().Edit8->text(), QString());
         QCOMPARE(window->device().FlushPending, false);
     }
 
@@ -371,35 +358,35 @@ private slots:
 
         CapturedStderr captured;
         if (f.control == "input value") {
-            window->ui->Edit9->setText("7");
-            QTest::keyClick(window->ui->Edit9, Qt::Key_Return);
+            window->controlsForTests().Edit9->setText("7");
+            QTest::keyClick(window->controlsForTests().Edit9, Qt::Key_Return);
         } else {
-            QTest::mouseClick(f.control == "Run"      ? window->ui->Button62
-                              : f.control == "EEPROM" ? window->ui->Button63
-                              : f.control == "Stop"   ? window->ui->Button64
-                                                      : window->ui->Button65,
+            QTest::mouseClick(f.control == "Run"      ? window->controlsForTests().Button62
+                              : f.control == "EEPROM" ? window->controlsForTests().Button63
+                              : f.control == "Stop"   ? window->controlsForTests().Button64
+                                                      : window->controlsForTests().Button65,
                               Qt::LeftButton);
         }
         const QString lastLine = captured.lastLine();
-        QCOMPARE(window->ui->Edit8->text(), QString("COM error"));
-        const QString tip = window->ui->Edit8->toolTip();
+        QCOMPARE(window->controlsForTests().Edit8->text(), QString("COM error"));
+        const QString tip = window->controlsForTests().Edit8->toolTip();
         QVERIFY2(tip.startsWith(QString::fromStdString(port->folder()) + "/ttyS3: "),
                  qPrintable(tip));
         QVERIFY2(tip.contains(QString::fromStdString(f.reason)), qPrintable(tip));
-        QCOMPARE(window->ui->ComboBox2->toolTip(), tip);
+        QCOMPARE(window->controlsForTests().ComboBox2->toolTip(), tip);
         QCOMPARE(lastLine, "veltrix: " + tip + "\n");
         QCOMPARE(window->device().PortOk, false);
         window->Timer1->start();
         QTest::qWait(50);
-        QCOMPARE(window->ui->Edit8->text(), QString("COM error"));
+        QCOMPARE(window->controlsForTests().Edit8->text(), QString("COM error"));
         window->Timer1->stop();
 
         // A board that answers again: the next Run opens the port and sends it all.
         auto next = std::make_unique<FakePort>();
         port->serial.SetDeviceFolder(next->folder());
-        QTest::mouseClick(window->ui->Button62, Qt::LeftButton);
+        QTest::mouseClick(window->controlsForTests().Button62, Qt::LeftButton);
         QVERIFY(next->board.waitForBytes(4 + 12 * 4, 2s));
-        QCOMPARE(window->ui->Edit8->toolTip(), QString());
+        QCOMPARE(window->controlsForTests().Edit8->toolTip(), QString());
         QCOMPARE(window->device().PortOk, true);
         port->serial.ClosePort(); // before its board goes
     }
@@ -408,15 +395,15 @@ private slots:
         writeFile(settingsPath(), "COM4:\r\nNano\r\n");
         auto window = newWindow();
         Form2->machine().InputValue = 0;
-        window->ui->Edit9->setText("300");
-        QTest::keyClick(window->ui->Edit9, Qt::Key_Return);
+        window->controlsForTests().Edit9->setText("300");
+        QTest::keyClick(window->controlsForTests().Edit9, Qt::Key_Return);
         QCOMPARE(int(Form2->machine().InputValue), 44);
-        window->ui->Edit9->setText("0xGH"); // nothing sent, nothing shown
-        QTest::keyClick(window->ui->Edit9, Qt::Key_Return);
-        QTest::keyClick(window->ui->Edit9, Qt::Key_A); // not Enter: nothing
+        window->controlsForTests().Edit9->setText("0xGH"); // nothing sent, nothing shown
+        QTest::keyClick(window->controlsForTests().Edit9, Qt::Key_Return);
+        QTest::keyClick(window->controlsForTests().Edit9, Qt::Key_A); // not Enter: nothing
         QCOMPARE(int(Form2->machine().InputValue), 44);
         QVERIFY(messages.isEmpty());
-        window->ui->Button64->click();
+        window->controlsForTests().Button64->click();
         QVERIFY(port->board.waitForBytes(5, 2s));
         QCOMPARE(port->board.received(), std::string("300\rI"));
     }
@@ -437,7 +424,7 @@ private slots:
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QLineEdit* edit9 = window->ui->Edit9;
+        QLineEdit* edit9 = window->controlsForTests().Edit9;
         edit9->setFocus();
         edit9->clear();
         Form2->machine().InputValue = 0;
@@ -450,7 +437,7 @@ private slots:
         QCOMPARE(edit9->text(), text); // the field keeps what was pasted
         QTest::keyClick(edit9, Qt::Key_Return);
         QCOMPARE(int(Form2->machine().InputValue), 12);
-        window->ui->Button64->click(); // marks the end of what was sent
+        window->controlsForTests().Button64->click(); // marks the end of what was sent
         QVERIFY(port->board.waitForBytes(4, 2s));
         QCOMPARE(port->board.received(), std::string("12\rI"));
     }
@@ -513,8 +500,8 @@ private slots:
 
     void edit9EndingInCrIsMirrored() {
         auto window = newWindow();
-        window->ui->Edit9->setText("12\r");
-        QCOMPARE(window->ui->Edit8->text(), QString("12\r"));
+        window->controlsForTests().Edit9->setText("12\r");
+        QCOMPARE(window->controlsForTests().Edit8->text(), QString("12\r"));
     }
 
     void pollShowsWhatTheBoardSends() {
@@ -523,8 +510,9 @@ private slots:
         port->board.send("42\r\xFF");
         QVERIFY(waitForBytesWaiting(port->serial, 4));
         window->Timer1Timer();
-        QCOMPARE(window->ui->Edit8->text(), QString("42 \r\u00FF"));
-        QCOMPARE(window->ui->Edit8->cursorPosition(), window->ui->Edit8->text().size());
+        QCOMPARE(window->controlsForTests().Edit8->text(), QString("42 \r\u00FF"));
+        QCOMPARE(window->controlsForTests().Edit8->cursorPosition(),
+                 window->controlsForTests().Edit8->text().size());
     }
 
     // Hours of output: the oldest characters make room, and every byte the board sent
@@ -541,10 +529,10 @@ private slots:
         for (std::size_t tick = 0; tick < sent.size() / 4; ++tick)
             window->Timer1Timer();
 
-        const QString shown = window->ui->Edit8->text();
+        const QString shown = window->controlsForTests().Edit8->text();
         QVERIFY(sent.size() > TForm1::AppendedTextKept);
         QCOMPARE(shown, QString::fromStdString(sent).right(TForm1::AppendedTextKept));
-        QCOMPARE(window->ui->Edit8->cursorPosition(), shown.size());
+        QCOMPARE(window->controlsForTests().Edit8->cursorPosition(), shown.size());
     }
 
     // A transfer holds the thread, yet the shown window paints its trace word by word.
@@ -558,8 +546,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QCoreApplication::processEvents();
 
-        PaintedTexts painted(window->ui->Edit8);
-        QTest::mouseClick(window->ui->Button63, Qt::LeftButton); // EEPROM
+        PaintedTexts painted(window->controlsForTests().Edit8);
+        QTest::mouseClick(window->controlsForTests().Button63, Qt::LeftButton); // EEPROM
         QCOMPARE(painted.texts,
                  (QStringList{"e3  ", "e3  261 ", "e3  261 1280 ", "e3  261 1280 18688 "}));
         QVERIFY(port->board.waitForBytes(std::string("e3\r261\r1280\r18688\r").size(), 2s));
@@ -567,9 +555,9 @@ private slots:
 
     void closeClosesThePortAndWritesTheSettings() {
         auto window = newWindow();
-        window->ui->ComboBox2->setCurrentText("COM4:");
-        window->ui->ComboBox1->setCurrentText("Tiny");
-        window->ui->ComboBox2->setCurrentText("COM5:");
+        window->controlsForTests().ComboBox2->setCurrentText("COM4:");
+        window->controlsForTests().ComboBox1->setCurrentText("Tiny");
+        window->controlsForTests().ComboBox2->setCurrentText("COM5:");
         window->close();
         QCOMPARE(fileContent(settingsPath()), std::string("COM5:\r\nTiny\r\n"));
         QVERIFY(!port->serial.SendText("x"));
@@ -582,9 +570,9 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir("Corvel.ini"));
         auto window = newWindow();
         QVERIFY(messages.isEmpty());
-        QCOMPARE(window->ui->ComboBox1->currentText(), QString());
-        QCOMPARE(window->ui->ComboBox2->currentText(), QString());
-        QCOMPARE(window->ui->Edit8->text(), QString("COM error"));
+        QCOMPARE(window->controlsForTests().ComboBox1->currentText(), QString());
+        QCOMPARE(window->controlsForTests().ComboBox2->currentText(), QString());
+        QCOMPARE(window->controlsForTests().Edit8->text(), QString("COM error"));
         QCOMPARE(window->listing().count(), 2);
         QCOMPARE(window->listing().selectedIndex(), 1);
         window->close();

@@ -159,7 +159,7 @@ private slots:
         simulatorWindow = std::make_unique<TForm2>(window->listing(), window->edit8());
         Form2 = simulatorWindow.get();
         window->setSimulatorWindow(Form2);
-        ui = window->ui;
+        ui = &window->controlsForTests();
         messages.clear(); // whatever the start-up had to say about the serial port
     }
     void cleanup() {

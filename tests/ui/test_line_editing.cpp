@@ -59,7 +59,7 @@ char* toString(const WindowState& s) {
 // A shown main window, its dialogs answered by the test.
 struct Window {
     std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
-    Ui::TForm1* ui = form->ui;
+    Ui::TForm1* ui = &form->controlsForTests();
 
     Window() {
         form->show();

@@ -230,11 +230,12 @@ private slots:
                                   << "&Simulate"
                                   << ""
                                   << Check([](TForm1&, TForm2& f2) { QVERIFY(f2.isVisible()); });
-        QTest::newRow("Start/Stop") << "simulator"
-                                    << "Start/S&top"
-                                    << "" << Check([](TForm1&, TForm2& f2) {
-                                           QCOMPARE(f2.ui->Button9->text(), QString("Stop"));
-                                       });
+        QTest::newRow("Start/Stop")
+            << "simulator"
+            << "Start/S&top"
+            << "" << Check([](TForm1&, TForm2& f2) {
+                   QCOMPARE(f2.controlsForTests().Button9->text(), QString("Stop"));
+               });
         QTest::newRow("Step") << "simulator"
                               << "Ste&p"
                               << "" << none;
@@ -295,17 +296,23 @@ private slots:
 
         // What it does: the same as its button.
         const QMap<QString, QPushButton*> buttons = {
-            {"&New", form1->ui->Button61},       {"&Open…", form1->ui->Button59},
-            {"&Save…", form1->ui->Button60},     {"&Run", form1->ui->Button62},
-            {"&EEPROM", form1->ui->Button63},    {"&Stop", form1->ui->Button64},
-            {"&Go", form1->ui->Button65},        {"&Simulate", form1->ui->Button66},
-            {"Start/S&top", form2->ui->Button9}, {"Ste&p", form2->ui->Button10}};
+            {"&New", form1->controlsForTests().Button61},
+            {"&Open…", form1->controlsForTests().Button59},
+            {"&Save…", form1->controlsForTests().Button60},
+            {"&Run", form1->controlsForTests().Button62},
+            {"&EEPROM", form1->controlsForTests().Button63},
+            {"&Stop", form1->controlsForTests().Button64},
+            {"&Go", form1->controlsForTests().Button65},
+            {"&Simulate", form1->controlsForTests().Button66},
+            {"Start/S&top", form2->controlsForTests().Button9},
+            {"Ste&p", form2->controlsForTests().Button10}};
         composeLine(24); // "A = A + 1", a change to undo, a program to throw away
         if (menu == "simulator" && text != "&Simulate") // its buttons in the shown window
-            QTest::mouseClick(form1->ui->Button66, Qt::LeftButton);
+            QTest::mouseClick(form1->controlsForTests().Button66, Qt::LeftButton);
         if (text == "Ste&p") // a step is offered while the program runs
-            QTest::mouseClick(form2->ui->Button9, Qt::LeftButton);
-        QSignalSpy clicked(buttons.value(text, form1->ui->Button1), &QPushButton::clicked);
+            QTest::mouseClick(form2->controlsForTests().Button9, Qt::LeftButton);
+        QSignalSpy clicked(buttons.value(text, form1->controlsForTests().Button1),
+                           &QPushButton::clicked);
         if (text == "&Redo")
             form1->undo();
         if (!choose(*form1, menus[menu], action)) {
@@ -363,22 +370,22 @@ private slots:
     void listingKeysStayTheListings() {
         composeLine(24);
         composeLine(24);
-        form1->ui->ListBox1->setFocus();
+        form1->controlsForTests().ListBox1->setFocus();
         form1->listing().setSelectedIndex(1);
-        QTest::keyClick(form1->ui->ListBox1, Qt::Key_Delete);
+        QTest::keyClick(form1->controlsForTests().ListBox1, Qt::Key_Delete);
         QCOMPARE(form1->listing().count(), 3); // one line gone, not two
         // Del in an operand field is the field's.
-        form1->ui->Edit1->setFocus();
-        form1->ui->Edit1->setText("12");
-        form1->ui->Edit1->setCursorPosition(0);
-        QTest::keyClick(form1->ui->Edit1, Qt::Key_Delete);
-        QCOMPARE(form1->ui->Edit1->text(), QString("2"));
+        form1->controlsForTests().Edit1->setFocus();
+        form1->controlsForTests().Edit1->setText("12");
+        form1->controlsForTests().Edit1->setCursorPosition(0);
+        QTest::keyClick(form1->controlsForTests().Edit1, Qt::Key_Delete);
+        QCOMPARE(form1->controlsForTests().Edit1->text(), QString("2"));
         QCOMPARE(form1->listing().count(), 3);
         // Alt+Down still opens a selector's list.
-        form1->ui->ComboBox1->setFocus();
-        QTest::keyClick(form1->ui->ComboBox1, Qt::Key_Down, Qt::AltModifier);
-        QTRY_VERIFY(form1->ui->ComboBox1->view()->isVisible());
-        form1->ui->ComboBox1->hidePopup();
+        form1->controlsForTests().ComboBox1->setFocus();
+        QTest::keyClick(form1->controlsForTests().ComboBox1, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(form1->controlsForTests().ComboBox1->view()->isVisible());
+        form1->controlsForTests().ComboBox1->hidePopup();
         QCOMPARE(form1->listing().count(), 3);
     }
 
@@ -415,7 +422,7 @@ private slots:
         form1->listing().setSelectedIndex(2);
         QVERIFY(!enabled(m.edit, "C&hange Operand…"));
         QVERIFY(!enabled(m.edit, "Move Do&wn")); // the last line
-        QTest::mouseClick(form1->ui->Button66, Qt::LeftButton);
+        QTest::mouseClick(form1->controlsForTests().Button66, Qt::LeftButton);
         QVERIFY(enabled(m.simulator, "Start/S&top"));
 
         // Zoom steps that do not fit the 1280 x 1024 screen are not offered.
@@ -430,21 +437,22 @@ private slots:
 
     // Both windows at once, from their layouts, and the zoom kept for the next start.
     void zoomBothWindows() {
-        QTest::mouseClick(form1->ui->Button66, Qt::LeftButton);
+        QTest::mouseClick(form1->controlsForTests().Button66, Qt::LeftButton);
         QVERIFY(QTest::qWaitForWindowExposed(form2.get()));
         form1->activateWindow();
         QVERIFY(makeActive(form1.get()));
-        const QRect button1 = form1->ui->Button1->geometry();
-        const QRect start = form2->ui->Button9->geometry();
-        const qreal font = form1->ui->Button1->font().pointSizeF();
+        const QRect button1 = form1->controlsForTests().Button1->geometry();
+        const QRect start = form2->controlsForTests().Button9->geometry();
+        const qreal font = form1->controlsForTests().Button1->font().pointSizeF();
         QTest::keySequence(form1.get(), QKeySequence(Qt::CTRL | Qt::Key_Equal));
         QTest::keySequence(form1.get(), QKeySequence(Qt::CTRL | Qt::Key_Equal));
         QCOMPARE(Zoom::percent(), 150);
-        QCOMPARE(form1->ui->Button1->geometry(), QRect(308, 20, 141, 39)); // 205, 13, 94 x 26
+        QCOMPARE(form1->controlsForTests().Button1->geometry(),
+                 QRect(308, 20, 141, 39)); // 205, 13, 94 x 26
         QCOMPARE(form1->centralWidget()->size(), QSize(1083, 765));
-        QCOMPARE(form2->ui->Button9->geometry().topLeft(), start.topLeft() * 1.5);
-        QCOMPARE(form2->ui->Button9->width(), qRound(start.width() * 1.5));
-        QCOMPARE(form1->ui->Button1->font().pointSizeF(), font * 1.5);
+        QCOMPARE(form2->controlsForTests().Button9->geometry().topLeft(), start.topLeft() * 1.5);
+        QCOMPARE(form2->controlsForTests().Button9->width(), qRound(start.width() * 1.5));
+        QCOMPARE(form1->controlsForTests().Button1->font().pointSizeF(), font * 1.5);
         // The keys work in the simulator window too.
         form2->activateWindow();
         QVERIFY(makeActive(form2.get()));
@@ -458,8 +466,8 @@ private slots:
         QCOMPARE(Zoom::percent(), 125);
         QCOMPARE(again.centralWidget()->size(), QSize(903, 638));
         again.setZoom(100);
-        QCOMPARE(again.ui->Button1->geometry(), button1);
-        QCOMPARE(again.ui->Button1->font().pointSizeF(), font);
+        QCOMPARE(again.controlsForTests().Button1->geometry(), button1);
+        QCOMPARE(again.controlsForTests().Button1->font().pointSizeF(), font);
         init(); // for cleanup()
     }
 
@@ -633,7 +641,7 @@ private slots:
                     check(action->menu());
             }
         };
-        for (const QAction* top : form1->ui->MainMenu1->actions())
+        for (const QAction* top : form1->controlsForTests().MainMenu1->actions())
             check(top->menu());
     }
 
@@ -645,10 +653,10 @@ private slots:
             QCOMPARE(button->toolTip().toStdString(),
                      std::string(veltrix::CommandHelp[static_cast<std::size_t>(tag)]));
         }
-        QCOMPARE(form1->ui->Button23->toolTip(),
+        QCOMPARE(form1->controlsForTests().Button23->toolTip(),
                  QString("C*Goto L: count C down by one; jump to label L while C is not 0"));
         // The event that resting the mouse on it sends.
-        QPushButton* button = form1->ui->Button23;
+        QPushButton* button = form1->controlsForTests().Button23;
         const QPoint middle = button->rect().center();
         QHelpEvent rest(QEvent::ToolTip, middle, button->mapToGlobal(middle));
         QApplication::sendEvent(button, &rest);

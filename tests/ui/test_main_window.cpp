@@ -230,13 +230,13 @@ private slots:
         QVERIFY(window.menuBar()->isVisible());
         QCOMPARE(window.centralWidget()->geometry(), QRect(0, menuBottom, 722, 510));
         QCOMPARE(window.statusBar()->geometry().top(), menuBottom + 510);
-        QCOMPARE(window.menuBar(), window.ui->MainMenu1);
-        QCOMPARE(window.ui->MainMenu1->actions().size(), 6);
+        QCOMPARE(window.menuBar(), window.controlsForTests().MainMenu1);
+        QCOMPARE(window.controlsForTests().MainMenu1->actions().size(), 6);
         QCOMPARE(window.Timer1->interval(), 10);
         QVERIFY(window.Timer1->isActive());
-        QCOMPARE(items(window.ui->ListBox1),
+        QCOMPARE(items(window.controlsForTests().ListBox1),
                  (QStringList{QString(StartMarker.data()), QString(EndMarker.data())}));
-        QCOMPARE(window.ui->ListBox1->currentRow(), 1);
+        QCOMPARE(window.controlsForTests().ListBox1->currentRow(), 1);
         // The drawing of the installed menu entry, which the desktop finds by the entry's name.
         QVERIFY(!window.windowIcon().pixmap(32, 32).isNull());
         // Read when first asked for, it is scaled once: at twice the pixels, twice the size.
@@ -304,9 +304,11 @@ private slots:
         Dialogs::hooks().question = [](QWidget*, const QString&, QMessageBox::StandardButtons,
                                        QMessageBox::StandardButton) { return QMessageBox::Cancel; };
         TForm1 window;
-        for (QPushButton* button : {window.ui->Button59, window.ui->Button60, window.ui->Button61})
+        for (QPushButton* button :
+             {window.controlsForTests().Button59, window.controlsForTests().Button60,
+              window.controlsForTests().Button61})
             QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(items(window.ui->ListBox1),
+        QCOMPARE(items(window.controlsForTests().ListBox1),
                  (QStringList{QString(StartMarker.data()), QString(EndMarker.data())}));
         QVERIFY(messages.isEmpty());
     }
@@ -318,9 +320,11 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QStringList fieldTexts{"11", "22", "33", "44", "5", "6", "seven"};
-        QLineEdit* const edits[] = {window.ui->Edit1, window.ui->Edit2, window.ui->Edit3,
-                                    window.ui->Edit4, window.ui->Edit5, window.ui->Edit6,
-                                    window.ui->Edit7};
+        QLineEdit* const edits[] = {
+            window.controlsForTests().Edit1, window.controlsForTests().Edit2,
+            window.controlsForTests().Edit3, window.controlsForTests().Edit4,
+            window.controlsForTests().Edit5, window.controlsForTests().Edit6,
+            window.controlsForTests().Edit7};
         VectorListing expected;
         Editor reference(expected);
         reference.setUp();
@@ -341,8 +345,8 @@ private slots:
         QStringList expectedItems;
         for (const std::string& line : expected.lines())
             expectedItems << QString::fromStdString(line);
-        QCOMPARE(items(window.ui->ListBox1), expectedItems);
-        QCOMPARE(window.ui->ListBox1->count(), CommandCount + 2);
+        QCOMPARE(items(window.controlsForTests().ListBox1), expectedItems);
+        QCOMPARE(window.controlsForTests().ListBox1->count(), CommandCount + 2);
         QVERIFY(messages.isEmpty());
     }
 
@@ -370,11 +374,11 @@ private slots:
         QTest::mouseClick(window.findChild<QPushButton*>(QString("Button%1").arg(button)),
                           Qt::LeftButton);
         QCOMPARE(messages, QStringList{message});
-        QCOMPARE(window.ui->ListBox1->count(), 2);
-        QCOMPARE(window.ui->ListBox1->currentRow(), 1);
+        QCOMPARE(window.controlsForTests().ListBox1->count(), 2);
+        QCOMPARE(window.controlsForTests().ListBox1->currentRow(), 1);
         QCOMPARE(edit->text(), text);
-        QCOMPARE(window.ui->Edit5->text(), field == 5 ? text : "0");
-        QCOMPARE(window.ui->Edit6->text(), field == 6 ? text : "1");
+        QCOMPARE(window.controlsForTests().Edit5->text(), field == 5 ? text : "0");
+        QCOMPARE(window.controlsForTests().Edit6->text(), field == 6 ? text : "1");
         QCOMPARE(window.editor().NextAddress, 0);
     }
 
@@ -385,10 +389,10 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (int i = 0; i < 40; ++i)
-            QTest::mouseClick(window.ui->Button57, Qt::LeftButton);
-        QListWidget* list = window.ui->ListBox1;
+            QTest::mouseClick(window.controlsForTests().Button57, Qt::LeftButton);
+        QListWidget* list = window.controlsForTests().ListBox1;
         list->setCurrentRow(1);
-        QTest::mouseClick(window.ui->Button1, Qt::LeftButton);
+        QTest::mouseClick(window.controlsForTests().Button1, Qt::LeftButton);
         QCOMPARE(list->item(1)->text(), blanks("0x0101··A·=·1"));
         QCOMPARE(list->currentRow(), 2);
         QVERIFY(list->item(2)->isSelected());
@@ -401,8 +405,9 @@ private slots:
         window.setSimulatorWindow(Form2);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QListWidget* list = window.ui->ListBox1;
-        for (QPushButton* b : {window.ui->Button1, window.ui->Button2, window.ui->Button3})
+        QListWidget* list = window.controlsForTests().ListBox1;
+        for (QPushButton* b : {window.controlsForTests().Button1, window.controlsForTests().Button2,
+                               window.controlsForTests().Button3})
             QTest::mouseClick(b, Qt::LeftButton);
 
         Form2->show();
@@ -422,7 +427,7 @@ private slots:
 
         Form2->show();
         list->setCurrentRow(3);
-        QTest::mouseClick(window.ui->Button57, Qt::LeftButton);
+        QTest::mouseClick(window.controlsForTests().Button57, Qt::LeftButton);
         QVERIFY(Form2->isHidden());
     }
 

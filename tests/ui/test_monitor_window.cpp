@@ -94,7 +94,7 @@ private slots:
         });
         QTest::qWait(200);
         QVERIFY(view->following());
-        QVERIFY(!main->ui->Edit8->text().isEmpty());
+        QVERIFY(!main->controlsForTests().Edit8->text().isEmpty());
         while (!done) // the window polls on meanwhile
             QTest::qWait(20);
         board.join();
@@ -104,7 +104,7 @@ private slots:
         // Edit8: what the poll showed, four bytes a tick, a CR as a blank and the CR; the
         // bytes that waited longest for it went first, so these are in order, with gaps
         // where the bytes waiting for it were more than it keeps (and it says so).
-        const std::string edit8 = main->ui->Edit8->text().toStdString();
+        const std::string edit8 = main->controlsForTests().Edit8->text().toStdString();
         // The oldest of them may be cut at the start.
         std::string polled =
             QString::fromStdString(edit8)
@@ -117,7 +117,7 @@ private slots:
         for (const char c : polled)
             at = at == std::string::npos ? at : sent.find(c, at);
         QVERIFY2(at != std::string::npos, edit8.c_str());
-        QCOMPARE(int(main->ui->Edit8->text().size()), TForm1::AppendedTextKept);
+        QCOMPARE(int(main->controlsForTests().Edit8->text().size()), TForm1::AppendedTextKept);
 
         savePath = dir.filePath("board.txt");
         QTest::mouseClick(monitor.ui->SaveButton, Qt::LeftButton);
@@ -167,7 +167,7 @@ private slots:
             done = true;
         });
         QTest::qWait(100);
-        QTest::mouseClick(main->ui->Button62, Qt::LeftButton); // Run, then its flush
+        QTest::mouseClick(main->controlsForTests().Button62, Qt::LeftButton); // Run, then its flush
         while (!done)
             QTest::qWait(20);
         board.join();
@@ -178,7 +178,7 @@ private slots:
             ++m;
         QVERIFY(m > 0 && m + 1 < conversation().size());
         QCOMPARE(conversation().shown(m), std::string("Run: 1 word"));
-        const std::string edit8 = main->ui->Edit8->text().toStdString();
+        const std::string edit8 = main->controlsForTests().Edit8->text().toStdString();
         QVERIFY2(edit8.find("p1") == std::string::npos && !edit8.empty(), edit8.c_str());
         QTRY_VERIFY(monitor.ui->TextView->following());
     }
@@ -187,7 +187,7 @@ private slots:
     // shows as one marked line among what the board sent.
     void stopGoAndANumberFromTheMonitor() {
         MonitorWindow& monitor = openMonitor();
-        main->ui->Edit9->setText("7");
+        main->controlsForTests().Edit9->setText("7");
         QTest::mouseClick(monitor.ui->StopButton, Qt::LeftButton);
         QTest::mouseClick(monitor.ui->GoButton, Qt::LeftButton);
         QTest::keyClicks(monitor.ui->SendEdit, "0x1F");
@@ -195,7 +195,7 @@ private slots:
         QVERIFY(port->board.waitForBytes(5, 2s));
         QCOMPARE(port->board.received(), std::string("IJ31\r"));
         QCOMPARE(simulator->machine().InputValue, 31);
-        QCOMPARE(main->ui->Edit9->text(), QString("7"));
+        QCOMPARE(main->controlsForTests().Edit9->text(), QString("7"));
         QCOMPARE(conversation().size(), std::size_t(3));
         QCOMPARE(conversation().shown(2), std::string("Input value 31"));
         QCOMPARE(conversation().line(2).kind, veltrix::LineKind::Mark);

@@ -34,6 +34,11 @@ using namespace program_file_test;
 #else
 #define SKIP_ON_WINDOWS()
 #endif
+// A platform without a second start to hand a file over (portable/ui/file_hand_over.cpp)
+// names no socket.
+#define SKIP_WITHOUT_HAND_OVER()                                                                   \
+    if (FileHandOver::serverName().isEmpty())                                                      \
+    QSKIP("this platform hands no file over")
 
 namespace {
 
@@ -48,8 +53,8 @@ const QStringList Corrected = {"              L1:", "0x2800  A = A + 1", "0x2000
 
 QStringList items(const TForm1& window) {
     QStringList out;
-    for (int i = 0; i < window.ui->ListBox1->count(); ++i)
-        out << window.ui->ListBox1->item(i)->text();
+    for (int i = 0; i < window.controlsForTests().ListBox1->count(); ++i)
+        out << window.controlsForTests().ListBox1->item(i)->text();
     return out;
 }
 
@@ -206,7 +211,7 @@ private slots:
         QCOMPARE(startUp(QStringList{"veltrix"} + arguments, windows), std::nullopt);
         QVERIFY(windows && windows->Form1.isVisible());
         QCOMPARE(items(windows->Form1), opened(file, Corrected));
-        QCOMPARE(windows->Form1.ui->ListBox1->currentRow(), 5); // the end marker
+        QCOMPARE(windows->Form1.controlsForTests().ListBox1->currentRow(), 5); // the end marker
         QCOMPARE(windows->Form1.CurrentFileName, path(file));
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
     }
@@ -267,6 +272,7 @@ private slots:
     }
     void secondStartHandsItsFileOver() {
         SKIP_ON_WINDOWS();
+        SKIP_WITHOUT_HAND_OVER();
         QFETCH(bool, crashedBefore);
         QFETCH(bool, plainStartBetween);
         const QString server = FileHandOver::serverName();
@@ -312,6 +318,7 @@ private slots:
     // opened; the second start does not wait for that.
     void handedOverFileWaitsForAnOpenDialog() {
         SKIP_ON_WINDOWS();
+        SKIP_WITHOUT_HAND_OVER();
         std::unique_ptr<MainWindows> windows;
         QCOMPARE(startUp({"veltrix"}, windows), std::nullopt);
         QDialog question(&windows->Form1);
@@ -333,6 +340,7 @@ private slots:
     // any path is cut off, one that leaves mid-line is forgotten, and the window takes the
     // next second start's file all the same.
     void handOverSocketTurnsAwayWhatIsNoPath() {
+        SKIP_WITHOUT_HAND_OVER();
         const QString name = path("xdg_runtime_dir/hand-over-test");
         QStringList received;
         auto server =
@@ -399,7 +407,7 @@ private slots:
         windows.Form1.show();
         QVERIFY(QTest::qWaitForWindowExposed(&windows.Form1));
         QWindow* window = windows.Form1.windowHandle();
-        const QPoint onListing = windows.Form1.ui->ListBox1->geometry().center();
+        const QPoint onListing = windows.Form1.controlsForTests().ListBox1->geometry().center();
 
         QMimeData data;
         data.setUrls(urls);

@@ -108,9 +108,11 @@ private slots:
             form2.checkBox(CheckBoxNumber(row, bit))->setChecked(true);
         if (inputs.input)
             m.InputValue = *inputs.input;
-        form1.ui->Button66->click(); // simulate
-        form2.ui->Button9->click();  // start
-        QSlider* sliders[] = {form2.ui->TrackBar1, form2.ui->TrackBar2, form2.ui->TrackBar3};
+        form1.controlsForTests().Button66->click(); // simulate
+        form2.controlsForTests().Button9->click();  // start
+        QSlider* sliders[] = {form2.controlsForTests().TrackBar1,
+                              form2.controlsForTests().TrackBar2,
+                              form2.controlsForTests().TrackBar3};
         for (int i = 0; i < 3; ++i) {
             if (inputs.analog[i])
                 sliders[i]->setValue(*inputs.analog[i]);
@@ -126,7 +128,7 @@ private slots:
             ++steps;
             timeMs += TickMs;
             if (prints)
-                printed.append(form1.ui->Edit8->text().toInt());
+                printed.append(form1.controlsForTests().Edit8->text().toInt());
             if (form2.Timer2->isActive()) {
                 timeMs += form2.Timer2->interval();
                 form2.Timer2Timer();
@@ -146,7 +148,7 @@ private slots:
         QCOMPARE(timeMs, std::uint64_t(answer["time_ms"].toInteger()));
         QCOMPARE(QString::fromStdString(StatusLine(m)), answer["status"].toString());
         if (steps > 0)
-            QCOMPARE(form2.ui->Label8->text(), answer["status"].toString());
+            QCOMPARE(form2.controlsForTests().Label8->text(), answer["status"].toString());
 
         const QJsonObject registers = answer["registers"].toObject();
         QCOMPARE(int(m.RegA), registers["A"].toInt());
@@ -168,8 +170,8 @@ private slots:
         const QJsonArray pins = answer["pins"].toArray();
         for (int bit = 0; bit < 8; ++bit)
             QCOMPARE((m.PortPins >> bit) & 1, pins[bit].toInt());
-        QCOMPARE(form2.ui->ProgressBar1->value(), answer["pwm1"].toInt());
-        QCOMPARE(form2.ui->ProgressBar2->value(), answer["pwm2"].toInt());
+        QCOMPARE(form2.controlsForTests().ProgressBar1->value(), answer["pwm1"].toInt());
+        QCOMPARE(form2.controlsForTests().ProgressBar2->value(), answer["pwm2"].toInt());
         for (const QJsonValue cell : answer["memory"].toArray())
             QCOMPARE(int(m.DataMemory[cell["address"].toInt()]), cell["value"].toInt());
     }

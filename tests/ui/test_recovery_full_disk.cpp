@@ -108,7 +108,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QSignalSpy told(window.statusBar(), &QStatusBar::messageChanged);
-        Ui::TForm1& ui = *window.ui;
+        Ui::TForm1& ui = window.controlsForTests();
 
         std::vector<std::string> good;
         if (how != "missing") {

@@ -203,23 +203,25 @@ private slots:
         QVERIFY(!w.Timer3->isActive());
         QCOMPARE(w.Timer1->interval(), 100);
         QCOMPARE(w.Timer3->interval(), 300);
-        QVERIFY(!w.ui->Button10->isEnabled());
-        QCOMPARE(w.ui->Label1->text(), QString());
-        QCOMPARE(w.ui->Label8->text(), QString());
-        QCOMPARE(w.ui->Label1->font().pixelSize(), 13);
+        QVERIFY(!w.controlsForTests().Button10->isEnabled());
+        QCOMPARE(w.controlsForTests().Label1->text(), QString());
+        QCOMPARE(w.controlsForTests().Label8->text(), QString());
+        QCOMPARE(w.controlsForTests().Label1->font().pixelSize(), 13);
         for (int bit = 0; bit < 8; ++bit)
             QCOMPARE(w.pinLabel(bit)->font().pixelSize(), 14);
-        for (QSlider* s : {w.ui->TrackBar1, w.ui->TrackBar2, w.ui->TrackBar3}) {
+        for (QSlider* s : {w.controlsForTests().TrackBar1, w.controlsForTests().TrackBar2,
+                           w.controlsForTests().TrackBar3}) {
             QCOMPARE(s->maximum(), 255);
             QCOMPARE(s->value(), 50);
         }
         QCOMPARE(int(w.machine().AnalogIn1), 50);
-        for (QProgressBar* b : {w.ui->ProgressBar1, w.ui->ProgressBar2}) {
+        for (QProgressBar* b :
+             {w.controlsForTests().ProgressBar1, w.controlsForTests().ProgressBar2}) {
             QCOMPARE(b->maximum(), 255);
             QCOMPARE(b->value(), 5);
         }
-        QCOMPARE(w.ui->Button9->property("Tag").toInt(), 1);
-        QCOMPARE(w.ui->Label4->text(), QString("Input ="));
+        QCOMPARE(w.controlsForTests().Button9->property("Tag").toInt(), 1);
+        QCOMPARE(w.controlsForTests().Label4->text(), QString("Input ="));
     }
 
     void checkBoxesSlidersAndPins() {
@@ -229,14 +231,14 @@ private slots:
         QVERIFY(!w.checkBox(15)->isChecked());
         QCOMPARE(int(w.simulator().PanelHigh), 64);
         QCOMPARE(int(w.simulator().PanelLow), 0);
-        QCOMPARE(w.ui->Label4->text(), QString("Input = 64"));
+        QCOMPARE(w.controlsForTests().Label4->text(), QString("Input = 64"));
         QCOMPARE(background(w.pinLabel(6)), QColor(255, 128, 128));
         QCOMPARE(background(w.pinLabel(5)), QColor(255, 255, 255));
         w.checkBox(23)->click();
         QCOMPARE(int(w.simulator().PanelHigh), 0);
         QCOMPARE(background(w.pinLabel(6)), QColor(255, 255, 255));
 
-        w.ui->TrackBar3->setValue(255);
+        w.controlsForTests().TrackBar3->setValue(255);
         QCOMPARE(int(w.machine().AnalogIn2), 255);
     }
 
@@ -246,10 +248,10 @@ private slots:
         TForm2 w(noListing, noEdit8);
         w.machine().PortDir = 0x03;
         w.machine().PortOut = 0x01;
-        QCOMPARE(w.ui->Label20->text(), QString("Output (X) ="));
+        QCOMPARE(w.controlsForTests().Label20->text(), QString("Output (X) ="));
         w.PortCheck();
-        QCOMPARE(w.ui->Label20->text(), QString("Output (X) = 1"));
-        QCOMPARE(w.ui->Label21->text(), QString("Port = 1"));
+        QCOMPARE(w.controlsForTests().Label20->text(), QString("Output (X) = 1"));
+        QCOMPARE(w.controlsForTests().Label21->text(), QString("Port = 1"));
         QCOMPARE(int(w.machine().PortPins), 1);
         QCOMPARE(background(w.pinLabel(0)), QColor(255, 0, 0));
         QCOMPARE(background(w.pinLabel(1)), QColor(192, 192, 192));
@@ -257,36 +259,36 @@ private slots:
 
     void startStopAndStepButtons() {
         TForm2 w(noListing, noEdit8);
-        w.ui->Button9->click(); // nothing loaded: refused
+        w.controlsForTests().Button9->click(); // nothing loaded: refused
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].startsWith("Kein Programm geladen"));
         QVERIFY(!w.Timer1->isActive());
 
         load(w, {"0x2800  A = A + 1", "0x2000  Goto L0:"});
-        w.ui->Button9->click();
-        QCOMPARE(w.ui->Button9->text(), QString("Stop"));
-        QCOMPARE(w.ui->Button9->property("Tag").toInt(), 0);
-        QCOMPARE(w.ui->Button9->height(), 25);
+        w.controlsForTests().Button9->click();
+        QCOMPARE(w.controlsForTests().Button9->text(), QString("Stop"));
+        QCOMPARE(w.controlsForTests().Button9->property("Tag").toInt(), 0);
+        QCOMPARE(w.controlsForTests().Button9->height(), 25);
         QVERIFY(w.Timer1->isActive());
-        QVERIFY(w.ui->Button10->isEnabled());
+        QVERIFY(w.controlsForTests().Button10->isEnabled());
 
-        w.ui->Button10->click();
-        QCOMPARE(w.ui->Button10->height(), 30);
+        w.controlsForTests().Button10->click();
+        QCOMPARE(w.controlsForTests().Button10->height(), 30);
         QVERIFY(w.Timer3->isActive());
         w.Button10Click(); // Timer3's tick
-        QCOMPARE(w.ui->Button10->height(), 25);
+        QCOMPARE(w.controlsForTests().Button10->height(), 25);
         QVERIFY(!w.Timer3->isActive());
 
-        w.ui->Button9->click();
-        QCOMPARE(w.ui->Button9->text(), QString("Start"));
-        QCOMPARE(w.ui->Button9->height(), 30);
+        w.controlsForTests().Button9->click();
+        QCOMPARE(w.controlsForTests().Button9->text(), QString("Start"));
+        QCOMPARE(w.controlsForTests().Button9->height(), 30);
         QVERIFY(!w.Timer1->isActive());
     }
 
     void pdirMarksTheBoxesAndColoursThePins() {
         TForm2 w(noListing, noEdit8);
         load(w, {"0x090F  Pdir = 15", "0x0805  Pout = 5", "0x4900  End"});
-        w.ui->Button9->click();
+        w.controlsForTests().Button9->click();
         for (int i = 0; i < 3; ++i)
             w.Timer1Timer();
         for (int bit = 0; bit < 8; ++bit) {
@@ -297,8 +299,8 @@ private slots:
         QCOMPARE(background(w.pinLabel(0)), QColor(255, 0, 0));
         QCOMPARE(background(w.pinLabel(1)), QColor(192, 192, 192));
         QCOMPARE(background(w.pinLabel(4)), QColor(255, 255, 255));
-        QCOMPARE(w.ui->Label20->text(), QString("Output (X) = 5"));
-        QCOMPARE(w.ui->Button9->text(), QString("Start"));
+        QCOMPARE(w.controlsForTests().Label20->text(), QString("Output (X) = 5"));
+        QCOMPARE(w.controlsForTests().Button9->text(), QString("Start"));
     }
 
     // A delay as the last instruction: its timer must not restart the tick behind the
@@ -306,7 +308,7 @@ private slots:
     void programErrorStopsTheTimersBehindItsMessage() {
         TForm2 w(noListing, noEdit8);
         load(w, {"0x0101  A = 1", "0x19C8  Delay ms = 200"});
-        w.ui->Button9->click();
+        w.controlsForTests().Button9->click();
         QString activeWhileOpen;
         whileMessageOpen = [&] {
             for (QTimer* t : {w.Timer1, w.Timer2, w.Timer3})
@@ -337,8 +339,8 @@ private slots:
             return QMessageBox::Discard;
         };
         messages.clear(); // whatever the start-up said about the serial port
-        Ui::TForm1& main = *form1->ui;
-        Ui::TForm2& sim = *form2->ui;
+        Ui::TForm1& main = form1->controlsForTests();
+        Ui::TForm2& sim = form2->controlsForTests();
         main.Edit4->setText("250");
         QTest::mouseClick(main.Button14, Qt::LeftButton); // "Delay ms = " 250
         QTest::mouseClick(main.Button25, Qt::LeftButton); // "A = A + 1"
@@ -379,7 +381,7 @@ private slots:
     void editStopsTheSimulation() {
         QFETCH(QString, edit);
         QVERIFY(startUpShown());
-        Ui::TForm1& main = *form1->ui;
+        Ui::TForm1& main = form1->controlsForTests();
         QListWidget* list = main.ListBox1;
         // Label L, A = A + 1, Print A, Goto L
         for (QPushButton* b : {main.Button17, main.Button25, main.Button51, main.Button18})
@@ -388,8 +390,8 @@ private slots:
         QTest::mouseClick(main.Button66, Qt::LeftButton); // "simulate"
         QVERIFY(QTest::qWaitForWindowExposed(form2.get()));
         messages.clear(); // whatever the start-up said about the serial port
-        QTest::mouseClick(form2->ui->Button9, Qt::LeftButton); // "start"
-        QTRY_VERIFY(form2->machine().RegA >= 2);               // it loops and prints
+        QTest::mouseClick(form2->controlsForTests().Button9, Qt::LeftButton); // "start"
+        QTRY_VERIFY(form2->machine().RegA >= 2);                              // it loops and prints
 
         const int row = 2; // "A = A + 1"
         if (edit == "pause, Nop") {
@@ -442,9 +444,9 @@ private slots:
         // "simulate" and "start" run it again.
         QTest::mouseClick(main.Button66, Qt::LeftButton);
         QVERIFY(form2->isVisible());
-        QCOMPARE(form2->ui->Button9->text(), QString("Start"));
-        QTest::mouseClick(form2->ui->Button9, Qt::LeftButton);
-        QCOMPARE(form2->ui->Button9->text(), QString("Stop"));
+        QCOMPARE(form2->controlsForTests().Button9->text(), QString("Start"));
+        QTest::mouseClick(form2->controlsForTests().Button9, Qt::LeftButton);
+        QCOMPARE(form2->controlsForTests().Button9->text(), QString("Stop"));
         QVERIFY(form2->Timer1->isActive());
     }
 
@@ -458,7 +460,7 @@ private slots:
     void noProgramErrorFromAHiddenSimulation() {
         QFETCH(bool, delayFirst);
         QVERIFY(startUpShown());
-        Ui::TForm1& main = *form1->ui;
+        Ui::TForm1& main = form1->controlsForTests();
         if (delayFirst) {
             main.Edit4->setText("1");
             QTest::mouseClick(main.Button15, Qt::LeftButton); // "Delay s = " 1
@@ -470,7 +472,7 @@ private slots:
         QTest::mouseClick(main.Button66, Qt::LeftButton); // "simulate"
         QVERIFY(QTest::qWaitForWindowExposed(form2.get()));
         messages.clear();
-        QTest::mouseClick(form2->ui->Button9, Qt::LeftButton); // "start"
+        QTest::mouseClick(form2->controlsForTests().Button9, Qt::LeftButton); // "start"
         if (delayFirst)
             QTRY_VERIFY(form2->Timer2->isActive());
         QTest::mouseClick(main.Button57, Qt::LeftButton); // an edit
@@ -486,8 +488,8 @@ private slots:
         startUp();
         form1->show();
         messages.clear(); // whatever the start-up said about the serial port
-        Ui::TForm1& main = *form1->ui;
-        Ui::TForm2& sim = *form2->ui;
+        Ui::TForm1& main = form1->controlsForTests();
+        Ui::TForm2& sim = form2->controlsForTests();
 
         main.Edit1->setText("5");
         QTest::mouseClick(main.Button1, Qt::LeftButton);  // "A = "

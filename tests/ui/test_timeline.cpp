@@ -31,7 +31,7 @@ class TestTimeline : public QObject {
     // Pdir = 15, Pout = 5, then a loop: A = A + 1, Pout = A, PWM1 = A, Delay ms = 150,
     // C*Goto; End. Run to its end in the shown windows.
     void runLesson() {
-        Ui::TForm1& main = *form1->ui;
+        Ui::TForm1& main = form1->controlsForTests();
         main.Edit2->setText("15");
         click(main.Button6);
         main.Edit2->setText("5");
@@ -56,8 +56,9 @@ class TestTimeline : public QObject {
         // Fast, which changes nothing of the simulated time (and, not chosen from the menu,
         // leaves the settings to the debugger's test).
         form2->setSpeed(10);
-        click(form2->ui->Button9);
-        QTRY_COMPARE_WITH_TIMEOUT(form2->ui->Button9->text(), QString("Start"), 30000);
+        click(form2->controlsForTests().Button9);
+        QTRY_COMPARE_WITH_TIMEOUT(form2->controlsForTests().Button9->text(), QString("Start"),
+                                  30000);
     }
 
 private slots:
@@ -82,7 +83,7 @@ private slots:
         QCOMPARE(steps, std::uint64_t(3 + 4 * 5 + 2));
 
         savedTo = dir.filePath("lesson.vtrx");
-        click(form1->ui->Button60); // Save
+        click(form1->controlsForTests().Button60); // Save
         savedTo = dir.filePath("timeline.vcd");
         click(timeline()->ui->exportVcd);
         savedTo = dir.filePath("timeline.csv");
@@ -129,7 +130,7 @@ private slots:
         QTest::keyClick(chart, Qt::Key_Left);
         QCOMPARE(form2->history().current(), last - 1);
         QVERIFY(form2->paused());
-        QCOMPARE(form2->ui->Button9->text(), QString("Stop"));
+        QCOMPARE(form2->controlsForTests().Button9->text(), QString("Stop"));
         QTest::keyClick(chart, Qt::Key_Right); // Step replays it
         QTRY_COMPARE(form2->history().current(), last);
 
@@ -145,7 +146,7 @@ private slots:
         // The tick of step 3 ran at 300 ms.
         QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(chart->xAt(350), 5));
         QCOMPARE(form2->history().current(), std::uint64_t(3));
-        QCOMPARE(form2->ui->Label1->text(), QString("Zeile: 2"));
+        QCOMPARE(form2->controlsForTests().Label1->text(), QString("Zeile: 2"));
         QTRY_VERIFY(timeline()->ui->cursorValues->text().startsWith("Step 3 of"));
     }
 };

@@ -12,6 +12,7 @@
 #include "ui_form2.h"
 #include "zoom.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
 #include <QScreen>
@@ -119,7 +120,7 @@ private slots:
         form1.setSimulatorWindow(&form2);
         form1.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form1));
-        QTest::mouseClick(form1.ui->Button66, Qt::LeftButton); // "simulate" shows it
+        QTest::mouseClick(form1.controlsForTests().Button66, Qt::LeftButton); // "simulate" shows it
         QVERIFY(QTest::qWaitForWindowExposed(&form2));
 
         for (QWidget* window : {static_cast<QWidget*>(&form1), static_cast<QWidget*>(&form2)}) {
@@ -177,6 +178,23 @@ private slots:
                                 .arg(next.width())
                                 .arg(next.height())));
         QVERIFY(messages.isEmpty());
+    }
+
+    // The lesson's window, larger than the screen at a projector's zoom, is made to fit it.
+    void theLessonOnTheScreen() {
+        Zoom::savePercent(fromEnvironment("VELTRIX_SAVED_ZOOM"));
+        TForm1 form1;
+        form1.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form1));
+        entry(form1.mainMenu().help, "&First Program")->trigger();
+        QWidget* lesson = nullptr;
+        QTRY_VERIFY((lesson = QApplication::activeWindow()) &&
+                    lesson->objectName() == "FirstProgram");
+        QTRY_VERIFY(lesson->frameGeometry().top() < lesson->geometry().top());
+        QTRY_VERIFY2(placement(*lesson).isEmpty(), qPrintable(placement(*lesson)));
+        Zoom::setPercent(Zoom::MaximumPercent);
+        QTRY_VERIFY2(placement(*lesson).isEmpty(), qPrintable(placement(*lesson)));
+        Zoom::setPercent(Zoom::ActualPercent);
     }
 };
 

@@ -22,13 +22,14 @@ int main(int argc, char** argv) {
         return 64;
     }
     TForm1 window;
-    window.ui->ListBox1->clear();
+    window.controlsForTests().ListBox1->clear();
     for (const QByteArray& line : file.readAll().split('\n'))
         if (!line.isEmpty())
-            window.ui->ListBox1->addItem(QString::fromUtf8(line));
+            window.controlsForTests().ListBox1->addItem(QString::fromUtf8(line));
     window.show();
-    QTest::mouseClick(args[1] == "eeprom" ? window.ui->Button63 : window.ui->Button62,
+    QTest::mouseClick(args[1] == "eeprom" ? window.controlsForTests().Button63
+                                          : window.controlsForTests().Button62,
                       Qt::LeftButton);
-    std::fputs(window.ui->Edit8->text().toUtf8().constData(), stdout);
+    std::fputs(window.controlsForTests().Edit8->text().toUtf8().constData(), stdout);
     return 0;
 }

@@ -1,7 +1,7 @@
 // Linux and other POSIX systems: a plain Unix stream socket. Qt Network would do the same,
 // but loading it (and the Kerberos and proxy libraries it depends on) costs every start.
-#include "file_hand_over.h"
-#include "file_hand_over_protocol.h"
+#include "platform/ui/file_hand_over.h"
+#include "platform/ui/file_hand_over_protocol.h"
 
 #include <QDir>
 #include <QFile>

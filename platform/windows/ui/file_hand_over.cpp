@@ -1,6 +1,6 @@
 // Windows: a named pipe of the user's own, through Qt Network's local sockets.
-#include "file_hand_over.h"
-#include "file_hand_over_protocol.h"
+#include "platform/ui/file_hand_over.h"
+#include "platform/ui/file_hand_over_protocol.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>

@@ -1,4 +1,4 @@
-#include "held_input.h"
+#include "platform/ui/held_input.h"
 
 #include <windows.h>
 

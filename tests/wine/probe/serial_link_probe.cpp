@@ -17,6 +17,7 @@
 //   quit
 
 #include "device/serial_link.h"
+#include "device/serial_ports.h"
 #include "platform/windows/open_failure.h"
 
 #include <cstdio>
@@ -100,7 +101,8 @@ std::string Run(SerialLink::SerialPort& port, const std::string& line) {
         std::string device;
         unsigned long error = 0;
         in >> device >> error;
-        return SerialLink::ExplainOpenError(device, error);
+        return SerialLink::ExplainOpenError(
+            device, error, {SerialLink::platform::Wording::Window, veltrix::PresentPortsReason});
     }
     return "unknown command: " + command;
 }

@@ -5,7 +5,7 @@
 // one byte once it has taken the path, so the second start knows it may end.
 // One file set per platform (platform/<name>/ui/file_hand_over.cpp): plain sockets on POSIX
 // systems (Qt Network would cost every start its libraries), Qt Network's named pipes on
-// Windows; nothing in a browser (file_hand_over_none.cpp).
+// Windows; nothing in a browser (portable/ui/file_hand_over.cpp).
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // What a platform adds to the start-up once both windows stand and before the main window
-// is shown: nothing on the desktop (platform_none.cpp); in a browser its file dialogs, its
-// port chooser and its storage (platform/web/ui/platform.cpp), and its font before that.
+// is shown: nothing on the desktop (portable/ui/platform.cpp); in a browser its file
+// dialogs, its port chooser and its storage (web/ui/platform.cpp), and its font before that.
 
 class QString;
 class TForm1;

@@ -1,6 +1,6 @@
 // The hand-over of a platform without second starts (a browser tab is never started a
 // second time with a file): nothing listens, nothing is handed over.
-#include "file_hand_over.h"
+#include "platform/ui/file_hand_over.h"
 
 namespace FileHandOver {
 

@@ -1,4 +1,6 @@
-#include "held_input.h"
+// The input given while a transfer held the window, dropped through Qt's own event loop.
+
+#include "platform/ui/held_input.h"
 
 #include "user_input.h"
 

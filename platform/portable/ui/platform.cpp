@@ -1,5 +1,5 @@
 // The start-up of a platform that adds nothing to it: the desktop's.
-#include "platform.h"
+#include "platform/ui/platform.h"
 
 void setUpPlatform(TForm1&, TForm2&) {}
 

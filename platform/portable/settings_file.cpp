@@ -1,4 +1,6 @@
-#include "settings_file.h"
+// The settings in a file of that name, through the C library.
+
+#include "device/settings_file.h"
 
 #include "platform/system_reason.h"
 #include "program/errors.h"
