@@ -4,7 +4,7 @@
 #include "dialogs.h"
 #include "dialogs_web.h"
 #include "form1.h"
-#include "platform.h"
+#include "platform/ui/platform.h"
 
 #include "platform/web/suspending_js.h"
 #include "program/errors.h"
