@@ -104,7 +104,8 @@ windows-installer: windows
 # make them wait on each other.
 WINE_JOBS ?= $(shell n=$(JOBS); echo $$(( n < 8 ? n : 8 )))
 # The Windows suite, then the Linux test that drives the Windows window against the fake board
-# (once more where its first run fails: under Wine its window has crashed once in a while).
+# (once more where its first run fails: once, under Wine, its window ended with code 1, for a
+# reason not found yet).
 test-windows: windows-installer build
 	xvfb-run -a -s "-screen 0 1280x1024x24" \
 		ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(WINE_JOBS)

@@ -9,6 +9,7 @@
 #include "application.h"
 #include "form1.h"
 #include "form2.h"
+#include "program/command_table.h"
 #include "program/editor.h"
 #include "program/key_codes.h"
 #include "program/listing.h"
@@ -31,7 +32,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int Instructions = 256;
 constexpr int Presses = 300;
 constexpr double FrameMs = 1000.0 / 60;
-constexpr int GotoTag = 17; // "Goto L", operand from Edit5
+constexpr int GotoTag = veltrix::tagOf(veltrix::Opcode::Goto); // operand from Edit5
 const std::string GotoLabel = "5";
 
 // A label before every 8th instruction; every 4th instruction jumps to a label, half of

@@ -2,7 +2,10 @@
 // The command buttons' commands, indexed by the Tag of their button: the opcodes of
 // opcodes.h in their order, with Label and Rem, which make lines without an address.
 // "Label L" stands just before the first jump, "Rem " is the last button; both places
-// follow from the opcode rows, so a new opcode moves them with it.
+// follow from the opcode rows, so a new opcode moves them with it. Each row has a name, the
+// opcode's ("Nop") or "Label" or "Rem": each button names its command in the layout, so that
+// a Tag that names another row is found (command_buttons.h), and tests name commands by it
+// rather than by a Tag that moves.
 
 #include "opcodes.h"
 #include "program_line.h"
@@ -16,8 +19,12 @@ struct CommandSpec {
     std::string_view CodeText; // "0x" and the opcode, or 14 blanks for label and remark
     std::string_view Mnemonic; // the text in the listing, trailing blanks included
     OperandKind kind;
-    bool jump; // the operand is a label number, written as the label's address
+    bool jump;             // the operand is a label number, written as the label's address
+    std::string_view Name; // the opcode's name in code ("Nop"), or "Label" or "Rem"
 };
+
+inline constexpr std::string_view LabelCommandName = "Label";
+inline constexpr std::string_view RemarkCommandName = "Rem";
 
 namespace detail {
 // The row of the first jump in OpcodeTable: its button follows "Label L".
@@ -40,12 +47,12 @@ constexpr std::array<CommandSpec, CommandCount> commandTable() {
     std::size_t opcode = 0;
     for (int tag = 0; tag < CommandCount; ++tag) {
         if (tag == LabelCommandTag) {
-            table[tag] = {LineIndent, "Label L", OperandKind::Edit5, false};
+            table[tag] = {LineIndent, "Label L", OperandKind::Edit5, false, LabelCommandName};
         } else if (tag == RemarkCommandTag) {
-            table[tag] = {LineIndent, RemarkMark, OperandKind::Edit7, false};
+            table[tag] = {LineIndent, RemarkMark, OperandKind::Edit7, false, RemarkCommandName};
         } else {
             const OpcodeRow& row = OpcodeTable[opcode++];
-            table[tag] = {codeText(row.opcode), row.caption, row.operand, row.jump()};
+            table[tag] = {codeText(row.opcode), row.caption, row.operand, row.jump(), row.name};
         }
     }
     return table;
@@ -53,5 +60,30 @@ constexpr std::array<CommandSpec, CommandCount> commandTable() {
 } // namespace detail
 
 inline constexpr std::array<CommandSpec, CommandCount> CommandTable = detail::commandTable();
+
+// The Tag of the command named `name`, or -1 for a name the table does not have.
+constexpr int tagOfCommand(std::string_view name) {
+    for (int tag = 0; tag < CommandCount; ++tag)
+        if (CommandTable[static_cast<std::size_t>(tag)].Name == name)
+            return tag;
+    return -1;
+}
+
+// The Tag of the button of `opcode`: tests name a command by it, never by its number.
+constexpr int tagOf(Opcode opcode) {
+    const OpcodeRow* row = findOpcode(static_cast<std::int32_t>(opcode));
+    return row ? tagOfCommand(row->name) : -1;
+}
+
+namespace detail {
+constexpr bool commandNamesAreDistinct() {
+    for (int tag = 0; tag < CommandCount; ++tag)
+        if (tagOfCommand(CommandTable[static_cast<std::size_t>(tag)].Name) != tag)
+            return false;
+    return true;
+}
+} // namespace detail
+static_assert(detail::commandNamesAreDistinct(),
+              "an opcode is named \"Label\" or \"Rem\", the names of the commands without one");
 
 } // namespace veltrix

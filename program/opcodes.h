@@ -6,7 +6,7 @@
 // executes each; the compiler refuses a tick that misses one (-Werror=switch).
 //
 // A new opcode: one row below, in the order of its button, its case in tick.cpp, and its
-// button with its Tag in ui/form1.ui (docs/new-command.md has the whole recipe).
+// button with its Tag and its name in ui/form1.ui (docs/new-command.md has the whole recipe).
 
 #include <array>
 #include <cstddef>
@@ -96,6 +96,7 @@ enum class Opcode : std::uint8_t {
 
 struct OpcodeRow {
     Opcode opcode;
+    std::string_view name;    // its name in code, "Nop": what its button's `command` names
     std::string_view caption; // the text in the listing after the word, trailing blanks kept
     OperandKind operand;
     Effect effect;
@@ -108,7 +109,7 @@ struct OpcodeRow {
 // In the order of the command buttons (without Label and Rem).
 inline constexpr OpcodeRow OpcodeTable[] = {
 #define VELTRIX_OPCODE_ROW(name, value, caption, operand, effect)                                  \
-    {Opcode::name, caption, OperandKind::operand, Effect::effect},
+    {Opcode::name, #name, caption, OperandKind::operand, Effect::effect},
     VELTRIX_OPCODES(VELTRIX_OPCODE_ROW)
 #undef VELTRIX_OPCODE_ROW
 };

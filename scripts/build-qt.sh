@@ -54,10 +54,13 @@ wasm_options=(
     -no-feature-xml -no-feature-network -no-feature-testlib
 )
 
+# Fixes of our own to Qt's source, applied once it is unpacked (scripts/qt-patches/).
+patches=()
 if [ "$target" = windows ]; then
     triple=x86_64-w64-mingw32
     compiler() { "$triple-g++-posix" --version | head -n1; }
     options=("${qt_options[@]}")
+    patches=("$here"/qt-patches/windows-*.patch)
 else
     triple=wasm32-emscripten
     compiler() { emcc --version | head -n1; }
@@ -80,11 +83,14 @@ need_packages() {
     fi
 }
 
-# The cache key: Debian's source version, the compiler and the options.
+# The cache key: Debian's source version, the compiler, the options and our patches.
 key() {
     local version="$1"
     local sum
-    sum="$(printf '%s\n' "$version" "$(compiler)" "${options[@]}" | sha256sum | cut -c1-12)"
+    sum="$({
+        printf '%s\n' "$version" "$(compiler)" "${options[@]}"
+        [ ${#patches[@]} -eq 0 ] || cat "${patches[@]}"
+    } | sha256sum | cut -c1-12)"
     printf 'qt-%s-%s-%s' "${version%%+*}" "$triple" "$sum"
 }
 
@@ -150,6 +156,13 @@ if [ -z "$src" ] || [ ! -f "$work/.source-complete" ]; then
     src="$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)"
     [ -n "$src" ] || fail "unpacking the source" "$log.fetch"
     touch "$work/.source-complete"
+fi
+if [ ${#patches[@]} -gt 0 ] && [ ! -f "$work/.patched" ]; then
+    stage "patching the source"
+    for p in "${patches[@]}"; do
+        patch -d "$src" -p1 --forward <"$p" >>"$log.fetch" 2>&1 || fail "patching with $p" "$log.fetch"
+    done
+    touch "$work/.patched"
 fi
 
 mkdir -p "$prefix.partial"

@@ -6,6 +6,7 @@
 #include "device/device_link.h"
 #include "device/serial_link.h"
 #include "form2.h"
+#include "layout_commands.h"
 #include "platform/ui/platform.h"
 #include "program/command_help.h"
 #include "program/command_table.h"
@@ -25,10 +26,6 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
-
-// The build counts the buttons with a Tag in form1.ui: one for each command.
-static_assert(VELTRIX_LAYOUT_COMMAND_BUTTONS == veltrix::CommandCount,
-              "form1.ui has a command button (a button with a Tag) for each row of CommandTable");
 
 // The listing is the list box's items; its current row is the selection.
 class TForm1::ListBoxListing : public veltrix::Listing {
@@ -189,7 +186,9 @@ TForm1::TForm1(std::unique_ptr<SerialLink::SerialPort> ownPort, SerialLink::Seri
     setUpDevice();
 
     // The command buttons are the layout's buttons with a Tag, the row of their command.
-    // Pointing at one tells what its command does.
+    // Each also names its command, and the names must agree with the Tags (a debug build
+    // stops here when they do not). Pointing at one tells what its command does.
+    checkLayoutCommands(*this);
     for (QPushButton* button : findChildren<QPushButton*>()) {
         if (!button->property("Tag").isValid())
             continue;

@@ -216,8 +216,9 @@ void TForm1::setUpMenu() {
     // brings text: Paste is offered, and the open menu reads what is there.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             [this] { actions_.paste->setEnabled(true); });
+    // Nor is it read at start: an owner slow to render its text would hold the window back.
+    actions_.paste->setEnabled(true);
     updateMenuStates();
-    updatePasteState();
 }
 
 void TForm1::updatePasteState() {

@@ -16,8 +16,6 @@ using namespace veltrix;
 
 namespace {
 
-constexpr int Nop = 56, IncA = 24, Label = LabelCommandTag, Goto = 17, LoadA = 0;
-
 using Fields = editor_test::LayoutFields;
 
 // The whole state an edit may change, as compared after each step.
@@ -53,7 +51,8 @@ struct Fixture {
 
     Snapshot snapshot() { return {listing.lines(), editorState(editor, fields, fileName)}; }
 
-    // One edit of the little script of the test rows: "press TAG", "select I", "delete",
+    // One edit of the little script of the test rows: "press COMMAND" (its name in the
+    // command table: "Nop", "Label"), "select I", "delete",
     // "new", "open LINE|LINE|...", "field5 TEXT". Errors end the edit as in the window.
     void edit(const QString& step) {
         const QString verb = step.section(' ', 0, 0);
@@ -68,9 +67,11 @@ struct Fixture {
         }
         history.begin(editorState(editor, fields, fileName));
         try {
-            if (verb == "press")
-                editor.Button1Click(arg.toInt(), fields);
-            else if (verb == "delete")
+            if (verb == "press") {
+                const int tag = tagOfCommand(arg.toStdString());
+                QVERIFY2(tag >= 0, qPrintable("no command " + arg));
+                editor.Button1Click(tag, fields);
+            } else if (verb == "delete")
                 editor.ListBox1KeyDown(KeyDelete);
             else if (verb == "new") {
                 NewProgram(editor, fields);
@@ -106,23 +107,25 @@ private slots:
         QTest::addColumn<QStringList>("edits");
         const QString jumpy = QString("open 0x2000  Goto L2:|              L1:|0x2800  A = A + 1|"
                                       "              L2:|0x2100  Gosub L1:|0x4900  End");
-        QTest::newRow("inserts") << QStringList{"press 0", "press 16", "press 24", "press 17",
-                                                "press 56"};
-        QTest::newRow("insert above a label") << QStringList{
-            "press 16", "press 24", "press 17", "select 1", "press 56", "select 1", "press 56"};
-        QTest::newRow("delete an instruction")
-            << QStringList{"press 16", "press 56", "press 24", "press 17", "select 2", "delete"};
+        QTest::newRow("inserts") << QStringList{"press LoadA", "press Label", "press Increment",
+                                                "press Goto", "press Nop"};
+        QTest::newRow("insert above a label")
+            << QStringList{"press Label", "press Increment", "press Goto", "select 1",
+                           "press Nop",   "select 1",        "press Nop"};
+        QTest::newRow("delete an instruction") << QStringList{
+            "press Label", "press Nop", "press Increment", "press Goto", "select 2", "delete"};
         QTest::newRow("delete a label with jumps to it")
             << QStringList{jumpy, "select 3", "delete", "select 3", "delete"};
         QTest::newRow("label fields advanced")
-            << QStringList{"field5 7", "press 16", "press 16", "press 17"};
-        QTest::newRow("new") << QStringList{"press 16", "press 24", "press 17", "new", "press 56"};
+            << QStringList{"field5 7", "press Label", "press Label", "press Goto"};
+        QTest::newRow("new") << QStringList{"press Label", "press Increment", "press Goto", "new",
+                                            "press Nop"};
         QTest::newRow("open over a program") << QStringList{
-            "press 16", "press 17", jumpy, "select 4", "press 0", "open 0x4900  End"};
+            "press Label", "press Goto", jumpy, "select 4", "press LoadA", "open 0x4900  End"};
         QTest::newRow("open breaks in the correction")
-            << QStringList{"press 56", "open 0x2000  Goto Lxy:|0x4900  End", "select 2", "delete"};
+            << QStringList{"press Nop", "open 0x2000  Goto Lxy:|0x4900  End", "select 2", "delete"};
         QTest::newRow("label command fails after its insertion")
-            << QStringList{"press 56", "open               L1:|              Lq:", "press 16"};
+            << QStringList{"press Nop", "open               L1:|              Lq:", "press Label"};
     }
     void undoAndRedoRestoreEveryStep() {
         QFETCH(QStringList, edits);
@@ -152,12 +155,12 @@ private slots:
     // Undo gives the label fields back only when the step changed them.
     void labelFieldsTypedSinceAreKept() {
         Fixture f;
-        f.edit("press 24");
+        f.edit("press Increment");
         f.fields.edits[4].setText("9");
         f.apply(f.history.undo());
         QCOMPARE(f.fields.edits[4].text(), std::string("9"));
         f.apply(f.history.redo());
-        f.edit("press 16");
+        f.edit("press Label");
         QCOMPARE(f.fields.edits[4].text(), std::string("10"));
         f.apply(f.history.undo());
         QCOMPARE(f.fields.edits[4].text(), std::string("9"));
@@ -166,7 +169,7 @@ private slots:
     void editsThatChangeNoLineAreNoStep() {
         Fixture f;
         f.edit("select 0");
-        f.edit("press 56"); // nothing is inserted above the first line
+        f.edit("press Nop"); // nothing is inserted above the first line
         f.edit("delete");
         QCOMPARE(f.history.size(), std::size_t(0));
         QVERIFY(!f.history.canUndo());
@@ -174,10 +177,10 @@ private slots:
 
     void aNewEditDropsTheRedo() {
         Fixture f;
-        f.edit("press 56");
-        f.edit("press 24");
+        f.edit("press Nop");
+        f.edit("press Increment");
         f.apply(f.history.undo());
-        f.edit("press 0");
+        f.edit("press LoadA");
         QVERIFY(!f.history.canRedo());
         QCOMPARE(f.history.size(), std::size_t(2));
         f.apply(f.history.undo());
@@ -204,7 +207,7 @@ private slots:
         Fixture f;
         f.history.setLimits(std::size_t(maxSteps), std::size_t(maxBytes));
         for (int i = 0; i < edits; ++i)
-            f.edit(i % 10 == 0 ? "press 16" : "press 17");
+            f.edit(i % 10 == 0 ? "press Label" : "press Goto");
         if (kept >= 0)
             QCOMPARE(f.history.size(), std::size_t(kept));
         QVERIFY(f.history.size() >= 1);
@@ -271,7 +274,7 @@ private slots:
         Fixture f;
         f.history.markSaved();
         QVERIFY(!f.history.changed());
-        f.edit("press 56");
+        f.edit("press Nop");
         QVERIFY(f.history.changed());
         f.apply(f.history.undo());
         QVERIFY(!f.history.changed());
@@ -287,7 +290,7 @@ private slots:
         f.apply(f.history.redo());
         f.edit("open 0x4900  End");
         QVERIFY(!f.history.changed());
-        f.edit("press 56");
+        f.edit("press Nop");
         QVERIFY(f.history.changed());
         f.apply(f.history.undo());
         QVERIFY(!f.history.changed());

@@ -66,68 +66,80 @@ private slots:
     void everyCommandAtDefaults_data() {
         QTest::addColumn<int>("tag");
         QTest::addColumn<QString>("line");
-        const char* expected[CommandCount] = {
-            "0x0101··A·=·1",
-            "0x0201··B·=·1",
-            "0x0301··C·=·1",
-            "0x0401··D·=·1",
-            "0x08FF··Pout·=·255",
-            "0x09FF··Pdir·=·255",
-            "0x0AFF··Pullup·=·255",
-            "0x0BFF··Pulldown·=·255",
-            "0x1001··PWM1·=·1",
-            "0x1101··PWM2·=·1",
-            "0x1201··A·=·A·AND·=·1",
-            "0x1301··A·=·A·OR·=·1",
-            "0x18FA··Delay·µs·=·250",
-            "0x19FA··Delay·ms·=·250",
-            "0x1AFA··Delay·s·=·250",
-            "0x1BFA··Delay·min·=·250",
-            "··············L1:",
-            "0x2000··Goto·L0:",
-            "0x2100··Gosub·L0:",
-            "0x2200··If·A=B·Goto·L0:",
-            "0x2300··If·A>B·Goto·L1:",
-            "0x2400··If·A<B·Goto·L1:",
-            "0x2500··C*Goto·L1:",
-            "0x2600··D*Goto·L1:",
-            "0x2800··A·=·A·+·1",
-            "0x2900··A·=·A·-·1",
-            "0x2A00··A·=·A·+·B",
-            "0x2B00··A·=·A·-·B",
-            "0x2C00··A·=·A·*·B",
-            "0x2D00··A·=·A·/·B",
-            "0x2E00··A·=·A·And·B",
-            "0x2F00··A·=·A·Or·B",
-            "0x3000··A·=·A·Xor·B",
-            "0x3100··A·=·A·Shl·1",
-            "0x3200··A·=·A·Shr·1",
-            "0x3300··A·=·Not·A",
-            "0x3400··B·=·A",
-            "0x3500··A·=·B",
-            "0x3600··C·=·A",
-            "0x3700··A·=·C",
-            "0x3800··D·=·A",
-            "0x3900··A·=·D",
-            "0x3A00··A·=·[B+]",
-            "0x3B00··[B+]·=·A",
-            "0x3C00··A·=·AD0",
-            "0x3D00··A·=·AD1",
-            "0x3E00··A·=·AD2",
-            "0x3F00··A·=·Pin",
-            "0x4000··A·=·Pin0",
-            "0x4100··Input·A",
-            "0x4200··Print·A",
-            "0x4300··PWM1·=·A",
-            "0x4400··PWM2·=·A",
-            "0x4500··Pout·=·A",
-            "0x4800··Return",
-            "0x4900··End",
-            "0x4A00··Nop",
-            "··············Rem·Name",
+        // Written out, not derived: a command's place in the table may move, its line not.
+        const struct {
+            int tag;
+            const char* line;
+        } expected[] = {
+            {tagOf(Opcode::LoadA), "0x0101··A·=·1"},
+            {tagOf(Opcode::LoadB), "0x0201··B·=·1"},
+            {tagOf(Opcode::LoadC), "0x0301··C·=·1"},
+            {tagOf(Opcode::LoadD), "0x0401··D·=·1"},
+            {tagOf(Opcode::PortOut), "0x08FF··Pout·=·255"},
+            {tagOf(Opcode::PortDir), "0x09FF··Pdir·=·255"},
+            {tagOf(Opcode::PullUp), "0x0AFF··Pullup·=·255"},
+            {tagOf(Opcode::PullDown), "0x0BFF··Pulldown·=·255"},
+            {tagOf(Opcode::Pwm1), "0x1001··PWM1·=·1"},
+            {tagOf(Opcode::Pwm2), "0x1101··PWM2·=·1"},
+            {tagOf(Opcode::AndValue), "0x1201··A·=·A·AND·=·1"},
+            {tagOf(Opcode::OrValue), "0x1301··A·=·A·OR·=·1"},
+            {tagOf(Opcode::DelayUs), "0x18FA··Delay·µs·=·250"},
+            {tagOf(Opcode::DelayMs), "0x19FA··Delay·ms·=·250"},
+            {tagOf(Opcode::DelayS), "0x1AFA··Delay·s·=·250"},
+            {tagOf(Opcode::DelayMin), "0x1BFA··Delay·min·=·250"},
+            {LabelCommandTag, "··············L1:"},
+            {tagOf(Opcode::Goto), "0x2000··Goto·L0:"},
+            {tagOf(Opcode::Gosub), "0x2100··Gosub·L0:"},
+            {tagOf(Opcode::IfEqualGoto), "0x2200··If·A=B·Goto·L0:"},
+            {tagOf(Opcode::IfGreaterGoto), "0x2300··If·A>B·Goto·L1:"},
+            {tagOf(Opcode::IfLessGoto), "0x2400··If·A<B·Goto·L1:"},
+            {tagOf(Opcode::CGoto), "0x2500··C*Goto·L1:"},
+            {tagOf(Opcode::DGoto), "0x2600··D*Goto·L1:"},
+            {tagOf(Opcode::Increment), "0x2800··A·=·A·+·1"},
+            {tagOf(Opcode::Decrement), "0x2900··A·=·A·-·1"},
+            {tagOf(Opcode::Add), "0x2A00··A·=·A·+·B"},
+            {tagOf(Opcode::Subtract), "0x2B00··A·=·A·-·B"},
+            {tagOf(Opcode::Multiply), "0x2C00··A·=·A·*·B"},
+            {tagOf(Opcode::Divide), "0x2D00··A·=·A·/·B"},
+            {tagOf(Opcode::And), "0x2E00··A·=·A·And·B"},
+            {tagOf(Opcode::Or), "0x2F00··A·=·A·Or·B"},
+            {tagOf(Opcode::Xor), "0x3000··A·=·A·Xor·B"},
+            {tagOf(Opcode::ShiftLeft), "0x3100··A·=·A·Shl·1"},
+            {tagOf(Opcode::ShiftRight), "0x3200··A·=·A·Shr·1"},
+            {tagOf(Opcode::Not), "0x3300··A·=·Not·A"},
+            {tagOf(Opcode::BFromA), "0x3400··B·=·A"},
+            {tagOf(Opcode::AFromB), "0x3500··A·=·B"},
+            {tagOf(Opcode::CFromA), "0x3600··C·=·A"},
+            {tagOf(Opcode::AFromC), "0x3700··A·=·C"},
+            {tagOf(Opcode::DFromA), "0x3800··D·=·A"},
+            {tagOf(Opcode::AFromD), "0x3900··A·=·D"},
+            {tagOf(Opcode::LoadIndexed), "0x3A00··A·=·[B+]"},
+            {tagOf(Opcode::StoreIndexed), "0x3B00··[B+]·=·A"},
+            {tagOf(Opcode::ReadAd0), "0x3C00··A·=·AD0"},
+            {tagOf(Opcode::ReadAd1), "0x3D00··A·=·AD1"},
+            {tagOf(Opcode::ReadAd2), "0x3E00··A·=·AD2"},
+            {tagOf(Opcode::ReadPins), "0x3F00··A·=·Pin"},
+            {tagOf(Opcode::ReadPin0), "0x4000··A·=·Pin0"},
+            {tagOf(Opcode::Input), "0x4100··Input·A"},
+            {tagOf(Opcode::Print), "0x4200··Print·A"},
+            {tagOf(Opcode::Pwm1FromA), "0x4300··PWM1·=·A"},
+            {tagOf(Opcode::Pwm2FromA), "0x4400··PWM2·=·A"},
+            {tagOf(Opcode::PortOutFromA), "0x4500··Pout·=·A"},
+            {tagOf(Opcode::Return), "0x4800··Return"},
+            {tagOf(Opcode::End), "0x4900··End"},
+            {tagOf(Opcode::Nop), "0x4A00··Nop"},
+            {RemarkCommandTag, "··············Rem·Name"},
         };
+        bool hasRow[CommandCount] = {};
+        for (const auto& row : expected) {
+            hasRow[row.tag] = true;
+            QTest::addRow("%s", CommandTable[row.tag].Name.data())
+                << row.tag << QString::fromUtf8(row.line);
+        }
+        // A command without a row fails rather than going untested.
         for (int tag = 0; tag < CommandCount; ++tag)
-            QTest::addRow("tag %d", tag) << tag << QString::fromUtf8(expected[tag]);
+            if (!hasRow[tag])
+                QTest::addRow("%s has no row", CommandTable[tag].Name.data()) << tag << "(no row)";
     }
     void everyCommandAtDefaults() {
         QFETCH(int, tag);
@@ -145,35 +157,35 @@ private slots:
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("line");
-        QTest::newRow("wraps above 255") << 0 << 1 << "300"
+        QTest::newRow("wraps above 255") << tagOf(Opcode::LoadA) << 1 << "300"
                                          << "0x012C··A·=·300";
-        QTest::newRow("256 gives 00") << 0 << 1 << "256"
+        QTest::newRow("256 gives 00") << tagOf(Opcode::LoadA) << 1 << "256"
                                       << "0x0100··A·=·256";
-        QTest::newRow("negative") << 0 << 1 << "-1"
+        QTest::newRow("negative") << tagOf(Opcode::LoadA) << 1 << "-1"
                                   << "0x01FF··A·=·-1";
-        QTest::newRow("hex as typed") << 0 << 1 << "0x1f"
+        QTest::newRow("hex as typed") << tagOf(Opcode::LoadA) << 1 << "0x1f"
                                       << "0x011F··A·=·0x1f";
-        QTest::newRow("binary") << 0 << 1 << "0b101"
+        QTest::newRow("binary") << tagOf(Opcode::LoadA) << 1 << "0b101"
                                 << "0x0105··A·=·0b101";
-        QTest::newRow("not a number") << 0 << 1 << "abc"
+        QTest::newRow("not a number") << tagOf(Opcode::LoadA) << 1 << "abc"
                                       << "0x0100··A·=·abc";
-        QTest::newRow("empty") << 0 << 1 << ""
+        QTest::newRow("empty") << tagOf(Opcode::LoadA) << 1 << ""
                                << "0x0100··A·=·";
-        QTest::newRow("inner blank") << 0 << 1 << "1 2"
+        QTest::newRow("inner blank") << tagOf(Opcode::LoadA) << 1 << "1 2"
                                      << "0x0100··A·=·1·2";
-        QTest::newRow("port field") << 4 << 2 << "0b1111"
+        QTest::newRow("port field") << tagOf(Opcode::PortOut) << 2 << "0b1111"
                                     << "0x080F··Pout·=·0b1111";
-        QTest::newRow("pwm field") << 8 << 3 << "128"
+        QTest::newRow("pwm field") << tagOf(Opcode::Pwm1) << 3 << "128"
                                    << "0x1080··PWM1·=·128";
-        QTest::newRow("delay field") << 12 << 4 << "10"
+        QTest::newRow("delay field") << tagOf(Opcode::DelayUs) << 4 << "10"
                                      << "0x180A··Delay·µs·=·10";
-        QTest::newRow("label number as typed") << 17 << 5 << "02"
+        QTest::newRow("label number as typed") << tagOf(Opcode::Goto) << 5 << "02"
                                                << "0x2000··Goto·L02:";
-        QTest::newRow("preset label 240") << 18 << 5 << "240"
+        QTest::newRow("preset label 240") << tagOf(Opcode::Gosub) << 5 << "240"
                                           << "0x21F0··Gosub·L240:";
-        QTest::newRow("preset label 255, other jump") << 20 << 6 << "255"
+        QTest::newRow("preset label 255, other jump") << tagOf(Opcode::IfGreaterGoto) << 6 << "255"
                                                       << "0x23FF··If·A>B·Goto·L255:";
-        QTest::newRow("no operand ignores fields") << 24 << 1 << "0xZZ"
+        QTest::newRow("no operand ignores fields") << tagOf(Opcode::Increment) << 1 << "0xZZ"
                                                    << "0x2800··A·=·A·+·1";
         QTest::newRow("remark text") << RemarkCommandTag << 7 << "blink 0x"
                                      << "··············Rem·blink·0x";
@@ -193,8 +205,8 @@ private slots:
     void composesTheExampleProgram() {
         Fixture f;
         f.fields.Edit(1).setText("5");
-        f.click(0);
-        f.click(55);
+        f.click(tagOf(Opcode::LoadA));
+        f.click(tagOf(Opcode::End));
         QCOMPARE(dotted(f.listing.lines()),
                  (QStringList{Start, "0x0105··A·=·5", "0x4900··End", End}));
         QCOMPARE(f.listing.selectedIndex(), 3);
@@ -214,14 +226,14 @@ private slots:
     // A new label's entry is NextAddress until the next edit puts it where the label stands.
     void labelCommandSetsAProvisionalAddress() {
         Fixture f;
-        f.click(56);
-        f.click(56);
+        f.click(tagOf(Opcode::Nop));
+        f.click(tagOf(Opcode::Nop));
         f.listing.setSelectedIndex(1);
         f.fields.Edit(5).setText("6");
         f.click(LabelCommandTag);
         QCOMPARE(f.program().at(0), "··············L7:");
         QCOMPARE(int(f.editor.LabelTable[7]), 2);
-        f.click(56);
+        f.click(tagOf(Opcode::Nop));
         QCOMPARE(int(f.editor.LabelTable[7]), 0);
     }
 
@@ -231,8 +243,8 @@ private slots:
         QTest::addColumn<int>("selected");
         QTest::addColumn<int>("tag");
         QTest::addColumn<int>("nextAddress");
-        QTest::newRow("first line, ordinary") << 0 << 24 << 8;
-        QTest::newRow("nothing selected, ordinary") << -1 << 24 << 8;
+        QTest::newRow("first line, ordinary") << 0 << tagOf(Opcode::Increment) << 8;
+        QTest::newRow("nothing selected, ordinary") << -1 << tagOf(Opcode::Increment) << 8;
         QTest::newRow("first line, label") << 0 << LabelCommandTag << 7;
         QTest::newRow("first line, remark") << 0 << RemarkCommandTag << 7;
     }
@@ -261,21 +273,21 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
         const QString zz = "\"$ZZ\" is an invalid integer";
-        QTest::newRow("bad hex operand") << 0 << 1 << "0xZZ" << zz;
-        QTest::newRow("bad hex delay") << 15 << 4 << "0x1G"
+        QTest::newRow("bad hex operand") << tagOf(Opcode::LoadA) << 1 << "0xZZ" << zz;
+        QTest::newRow("bad hex delay") << tagOf(Opcode::DelayMin) << 4 << "0x1G"
                                        << "\"$1G\" is an invalid integer";
         QTest::newRow("bad hex label") << LabelCommandTag << 5 << "0xZZ" << zz;
-        QTest::newRow("bad hex jump") << 17 << 5 << "0xzz" << zz;
-        QTest::newRow("bad hex jump Edit6") << 23 << 6 << "0xZZ" << zz;
+        QTest::newRow("bad hex jump") << tagOf(Opcode::Goto) << 5 << "0xzz" << zz;
+        QTest::newRow("bad hex jump Edit6") << tagOf(Opcode::DGoto) << 6 << "0xZZ" << zz;
         QTest::newRow("label would be 256") << LabelCommandTag << 5 << "255"
                                             << "Label number 256 is outside 0 to 255";
         QTest::newRow("label from -1") << LabelCommandTag << 5 << "-1"
                                        << "Label number 65536 is outside 0 to 255";
-        QTest::newRow("jump to 256") << 17 << 5 << "256"
+        QTest::newRow("jump to 256") << tagOf(Opcode::Goto) << 5 << "256"
                                      << "Label number 256 is outside 0 to 255";
-        QTest::newRow("jump to 0x100") << 19 << 5 << "0x100"
+        QTest::newRow("jump to 0x100") << tagOf(Opcode::IfEqualGoto) << 5 << "0x100"
                                        << "Label number 256 is outside 0 to 255";
-        QTest::newRow("jump to -1") << 21 << 6 << "-1"
+        QTest::newRow("jump to -1") << tagOf(Opcode::IfLessGoto) << 6 << "-1"
                                     << "Label number -1 is outside 0 to 255";
     }
     void refusedCommandChangesNothing() {
@@ -284,7 +296,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, message);
         Fixture f;
-        f.click(24);
+        f.click(tagOf(Opcode::Increment));
         f.fields.Edit(field).setText(text.toStdString());
         const auto listingBefore = f.listing.lines();
         const auto fieldsBefore = f.fields.texts();
@@ -307,20 +319,20 @@ private slots:
     void insertAndDeleteKeepJumpsOnTheirLabel() {
         Fixture f;
         f.click(LabelCommandTag);
-        f.click(24);
-        f.click(17);
+        f.click(tagOf(Opcode::Increment));
+        f.click(tagOf(Opcode::Goto));
         QCOMPARE(f.program(),
                  (QStringList{"··············L1:", "0x2800··A·=·A·+·1", "0x2000··Goto·L1:"}));
 
         f.listing.setSelectedIndex(2);
-        f.click(56);
+        f.click(tagOf(Opcode::Nop));
         QCOMPARE(f.program(), (QStringList{"··············L1:", "0x4A00··Nop", "0x2800··A·=·A·+·1",
                                            "0x2000··Goto·L1:"}));
         QCOMPARE(f.listing.selectedIndex(), 3);
         QCOMPARE(f.listing.topIndex(), 5);
 
         f.listing.setSelectedIndex(1);
-        f.click(56);
+        f.click(tagOf(Opcode::Nop));
         QCOMPARE(f.program().at(0), "0x4A00··Nop");
         QCOMPARE(f.program().at(4), "0x2001··Goto·L1:");
 
@@ -470,7 +482,7 @@ private slots:
         Fixture f;
         int countSeen = -1;
         f.editor.closeSimulator = [&] { countSeen = f.listing.count(); };
-        f.click(56);
+        f.click(tagOf(Opcode::Nop));
         QCOMPARE(countSeen, 2);
     }
 };

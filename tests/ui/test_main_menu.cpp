@@ -102,10 +102,11 @@ class TestMainMenu : public QObject {
         };
     }
 
-    void composeLine(int tag) {
+    void composeLine(veltrix::Opcode opcode) {
         QPushButton* button = nullptr;
         for (QPushButton* b : form1->findChildren<QPushButton*>())
-            if (b->property("Tag").isValid() && b->property("Tag").toInt() == tag)
+            if (b->property("Tag").isValid() &&
+                b->property("Tag").toInt() == veltrix::tagOf(opcode))
                 button = b;
         QTest::mouseClick(button, Qt::LeftButton);
     }
@@ -306,7 +307,7 @@ private slots:
             {"&Simulate", form1->controlsForTests().Button66},
             {"Start/S&top", form2->controlsForTests().Button9},
             {"Ste&p", form2->controlsForTests().Button10}};
-        composeLine(24); // "A = A + 1", a change to undo, a program to throw away
+        composeLine(veltrix::Opcode::Increment);        // a change to undo, a program to throw away
         if (menu == "simulator" && text != "&Simulate") // its buttons in the shown window
             QTest::mouseClick(form1->controlsForTests().Button66, Qt::LeftButton);
         if (text == "Ste&p") // a step is offered while the program runs
@@ -346,7 +347,7 @@ private slots:
         if (text.startsWith("Zoom"))
             Zoom::setPercent(Zoom::ActualPercent);
         if (text == "&New" || text == "&Undo")
-            composeLine(24);
+            composeLine(veltrix::Opcode::Increment);
         if (text == "&Redo")
             form1->undo();
         messages.clear();
@@ -368,8 +369,8 @@ private slots:
 
     // The keys of the listing act in the listing only, and once.
     void listingKeysStayTheListings() {
-        composeLine(24);
-        composeLine(24);
+        composeLine(veltrix::Opcode::Increment);
+        composeLine(veltrix::Opcode::Increment);
         form1->controlsForTests().ListBox1->setFocus();
         form1->listing().setSelectedIndex(1);
         QTest::keyClick(form1->controlsForTests().ListBox1, Qt::Key_Delete);
@@ -411,8 +412,8 @@ private slots:
         QGuiApplication::clipboard()->setText("0x2800  A = A + 1");
         QVERIFY(enabled(m.edit, "&Paste"));
 
-        composeLine(0);  // A = 1: an operand
-        composeLine(24); // A = A + 1: none
+        composeLine(veltrix::Opcode::LoadA);     // an operand
+        composeLine(veltrix::Opcode::Increment); // none
         form1->listing().setSelectedIndex(1);
         QVERIFY(enabled(m.edit, "&Undo"));
         QVERIFY(enabled(m.edit, "&Copy"));

@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "form1.h"
 #include "form2.h"
+#include "layout_commands.h"
 #include "listing_items.h"
 #include "program/command_table.h"
 #include "program/program_line.h"
@@ -44,16 +45,81 @@ const int ColumnLefts[5] = {205, 308, 410, 513, 614};
 const QMap<int, int> OffColumn = {{5, 206},  {9, 206},  {13, 206}, {45, 206}, {50, 206}, {46, 307},
                                   {51, 307}, {56, 307}, {32, 408}, {20, 512}, {48, 512}, {53, 512}};
 
+// Which button names which command and inserts which line, with the operand fields at
+// FieldTexts: written out, not derived from the command table, so that a button whose Tag
+// names another row shows here.
+const char* const FieldTexts[7] = {"11", "22", "33", "44", "5", "6", "seven"};
+const struct {
+    const char* button;
+    const char* caption;
+    const char* command; // its `command` property
+    const char* line;
+} ButtonLines[] = {
+    {"Button1", "A = ", "LoadA", "0x010B··A·=·11"},
+    {"Button2", "B = ", "LoadB", "0x020B··B·=·11"},
+    {"Button3", "C = ", "LoadC", "0x030B··C·=·11"},
+    {"Button4", "D = ", "LoadD", "0x040B··D·=·11"},
+    {"Button5", "Pout =", "PortOut", "0x0816··Pout·=·22"},
+    {"Button6", "Pdir=", "PortDir", "0x0916··Pdir·=·22"},
+    {"Button7", "Pullup =", "PullUp", "0x0A16··Pullup·=·22"},
+    {"Button8", "Pulldown =", "PullDown", "0x0B16··Pulldown·=·22"},
+    {"Button9", "PWM1 = ", "Pwm1", "0x1021··PWM1·=·33"},
+    {"Button10", "PWM 2 =", "Pwm2", "0x1121··PWM2·=·33"},
+    {"Button11", "A = A And ", "AndValue", "0x1221··A·=·A·AND·=·33"},
+    {"Button12", "A = A Or ", "OrValue", "0x1321··A·=·A·OR·=·33"},
+    {"Button13", "Delay µs =  ", "DelayUs", "0x182C··Delay·µs·=·44"},
+    {"Button14", "Delay ms =  ", "DelayMs", "0x192C··Delay·ms·=·44"},
+    {"Button15", "Delay s =  ", "DelayS", "0x1A2C··Delay·s·=·44"},
+    {"Button16", "Delay min =  ", "DelayMin", "0x1B2C··Delay·min·=·44"},
+    {"Button17", "Label L", "Label", "··············L6:"},
+    {"Button18", "Goto L ", "Goto", "0x2000··Goto·L5:"},
+    {"Button19", "Gosub L ", "Gosub", "0x2100··Gosub·L5:"},
+    {"Button20", "If A=B Goto L", "IfEqualGoto", "0x2200··If·A=B·Goto·L5:"},
+    {"Button21", "If A>B Goto L", "IfGreaterGoto", "0x2300··If·A>B·Goto·L6:"},
+    {"Button22", "If A<B Goto L", "IfLessGoto", "0x2400··If·A<B·Goto·L6:"},
+    {"Button23", "C*Goto L", "CGoto", "0x2500··C*Goto·L6:"},
+    {"Button24", "D*Goto L", "DGoto", "0x2600··D*Goto·L6:"},
+    {"Button25", "A = A + 1", "Increment", "0x2800··A·=·A·+·1"},
+    {"Button26", "A = A - 1", "Decrement", "0x2900··A·=·A·-·1"},
+    {"Button27", "A = A + B", "Add", "0x2A00··A·=·A·+·B"},
+    {"Button28", "A = A - B", "Subtract", "0x2B00··A·=·A·-·B"},
+    {"Button29", "A = A * B", "Multiply", "0x2C00··A·=·A·*·B"},
+    {"Button30", "A = A / B", "Divide", "0x2D00··A·=·A·/·B"},
+    {"Button31", "A = A And  B", "And", "0x2E00··A·=·A·And·B"},
+    {"Button32", "A = A Or B", "Or", "0x2F00··A·=·A·Or·B"},
+    {"Button33", "A = A Xor B", "Xor", "0x3000··A·=·A·Xor·B"},
+    {"Button34", "A = A Shl 1", "ShiftLeft", "0x3100··A·=·A·Shl·1"},
+    {"Button35", "A = A Shr 1", "ShiftRight", "0x3200··A·=·A·Shr·1"},
+    {"Button36", "A = Not A", "Not", "0x3300··A·=·Not·A"},
+    {"Button37", "B = A", "BFromA", "0x3400··B·=·A"},
+    {"Button38", "A = B", "AFromB", "0x3500··A·=·B"},
+    {"Button39", "C = A", "CFromA", "0x3600··C·=·A"},
+    {"Button40", "A = C", "AFromC", "0x3700··A·=·C"},
+    {"Button41", "D = A", "DFromA", "0x3800··D·=·A"},
+    {"Button42", "A = D", "AFromD", "0x3900··A·=·D"},
+    {"Button43", "A = [B+]", "LoadIndexed", "0x3A00··A·=·[B+]"},
+    {"Button44", "[B+] = A", "StoreIndexed", "0x3B00··[B+]·=·A"},
+    {"Button45", "A = AD0", "ReadAd0", "0x3C00··A·=·AD0"},
+    {"Button46", "A = AD1", "ReadAd1", "0x3D00··A·=·AD1"},
+    {"Button47", "A = AD2", "ReadAd2", "0x3E00··A·=·AD2"},
+    {"Button48", "A = Pin", "ReadPins", "0x3F00··A·=·Pin"},
+    {"Button49", "A = Pin0", "ReadPin0", "0x4000··A·=·Pin0"},
+    {"Button50", "Input A", "Input", "0x4100··Input·A"},
+    {"Button51", "Print A", "Print", "0x4200··Print·A"},
+    {"Button52", "PWM1=A", "Pwm1FromA", "0x4300··PWM1·=·A"},
+    {"Button53", "PWM2 = A", "Pwm2FromA", "0x4400··PWM2·=·A"},
+    {"Button54", "Pout = A", "PortOutFromA", "0x4500··Pout·=·A"},
+    {"Button55", "Return", "Return", "0x4800··Return"},
+    {"Button56", "End", "End", "0x4900··End"},
+    {"Button57", "Nop", "Nop", "0x4A00··Nop"},
+    {"Button58", "Rem", "Rem", "··············Rem·seven"},
+};
+
 using window_test::items;
 
 QString blanks(const QString& dotted) {
     return QString(dotted).replace(u'·', u' ');
 }
-
-struct MemoryFields : OperandFields {
-    MemoryTextField edits[7];
-    TextField& Edit(int number) override { return edits[number - 1]; }
-};
 
 // Raises from its event handler, as a handler outside guarded() might.
 struct ThrowingObject : QObject {
@@ -73,6 +139,9 @@ class TestMainWindow : public QObject {
     veltrix::VectorListing simulatorListing;
     veltrix::MemoryTextField simulatorEdit8;
     TForm2* Form2 = nullptr;
+    // The one shown window that every row of everyButtonComposesItsLine clicks in: a window
+    // for each row is slow, and crash-prone under Wine.
+    std::unique_ptr<TForm1> composer;
 
 private slots:
     void initTestCase() {
@@ -82,10 +151,13 @@ private slots:
         Form2 = new TForm2(simulatorListing, simulatorEdit8);
     }
     void cleanupTestCase() {
+        composer.reset();
         delete Form2;
         Form2 = nullptr;
     }
     void init() {
+        if (qstrcmp(QTest::currentTestFunction(), "everyButtonComposesItsLine") != 0)
+            composer.reset(); // its rows are done
         messages.clear();
         Dialogs::hooks().message = [this](QWidget*, const QString& text) { messages << text; };
     }
@@ -95,16 +167,14 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("geometry");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("tag");
         int number = 0;
         for (int row = 0; row < 13; ++row)
             for (int column = 0; column < 5 && GridCaptions[row][column]; ++column) {
                 ++number;
                 const QRect rect(OffColumn.value(number, ColumnLefts[column]), 13 + 32 * row, 94,
                                  26);
-                QTest::addRow("Button%d", number)
-                    << QString("Button%1").arg(number) << rect
-                    << QString::fromUtf8(GridCaptions[row][column]) << number - 1;
+                QTest::addRow("Button%d", number) << QString("Button%1").arg(number) << rect
+                                                  << QString::fromUtf8(GridCaptions[row][column]);
             }
         const struct {
             const char* name;
@@ -123,13 +193,12 @@ private slots:
             {"Edit9", {17, 477, 66, 23}, "0"},           {"Edit8", {98, 477, 610, 23}, ""},
         };
         for (const auto& o : others)
-            QTest::newRow(o.name) << o.name << o.geometry << o.text << -1;
+            QTest::newRow(o.name) << o.name << o.geometry << o.text;
     }
     void layout() {
         QFETCH(QString, name);
         QFETCH(QRect, geometry);
         QFETCH(QString, text);
-        QFETCH(int, tag);
         auto* widget = bare->findChild<QWidget*>(name);
         QVERIFY(widget);
         QCOMPARE(widget->geometry(), geometry);
@@ -141,7 +210,6 @@ private slots:
         else if (auto* combo = qobject_cast<QComboBox*>(widget))
             shown = combo->currentText();
         QCOMPARE(shown, text);
-        QCOMPARE(widget->property("Tag").isValid() ? widget->property("Tag").toInt() : -1, tag);
     }
 
     void comboBoxes() {
@@ -284,17 +352,66 @@ private slots:
         QCOMPARE(fittedPosition(frame, available), position);
     }
 
-    // The buttons with a Tag are the command buttons: one for each row of the command table.
-    void tagsAreTheCommandRows() {
-        QList<int> tags;
-        for (const QPushButton* button : bare->findChildren<QPushButton*>())
-            if (button->property("Tag").isValid())
-                tags << button->property("Tag").toInt();
-        std::sort(tags.begin(), tags.end());
-        QList<int> rows;
-        for (int tag = 0; tag < CommandCount; ++tag)
-            rows << tag;
-        QCOMPARE(tags, rows);
+    // Each command button names its command beside its Tag, and both agree with the command
+    // table: a Tag left behind by a new row, or a button put in another's place, is found.
+    void commandButtonsNameTheirCommand_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("value"); // invalid: the property is taken away
+        QTest::addColumn<QStringList>("faults");
+        // Button57 is "Nop", Button58 "Rem", Button18 "Goto", Button4 "D = ".
+        const QString nop = QString::number(tagOf(Opcode::Nop));
+        const QString rem = QString::number(RemarkCommandTag);
+        const QString goTo = QString::number(tagOf(Opcode::Goto));
+        const QString loadD = QString::number(tagOf(Opcode::LoadD));
+        QTest::newRow("as stored") << ""
+                                   << "" << QVariant() << QStringList{};
+        QTest::newRow("a button took Rem's Tag")
+            << "Button57"
+            << "Tag" << QVariant(RemarkCommandTag)
+            << QStringList{"Button57 names \"Nop\", whose Tag is " + nop + ", but has Tag " + rem +
+                               " (\"Rem\")",
+                           "No button has the Tag of \"Nop\" (Tag " + nop + ")",
+                           "Button57 and Button58 both have the Tag of \"Rem\" (Tag " + rem + ")"};
+        QTest::newRow("a Tag past the table")
+            << "Button58"
+            << "Tag" << QVariant(CommandCount)
+            << QStringList{"Button58 has Tag " + QString::number(CommandCount) +
+                               ", which is no row of the " + QString::number(CommandCount) +
+                               " commands",
+                           "No button has the Tag of \"Rem\" (Tag " + rem + ")"};
+        QTest::newRow("a button without its name")
+            << "Button18"
+            << "command" << QVariant()
+            << QStringList{"Button18 has Tag " + goTo + " (\"Goto\") but names no command"};
+        QTest::newRow("a name the table lacks")
+            << "Button57"
+            << "command" << QVariant("Halt")
+            << QStringList{"Button57 names the command \"Halt\", which the command table does "
+                           "not have"};
+        QTest::newRow("a file button with a name")
+            << "Button59"
+            << "command" << QVariant("Nop")
+            << QStringList{"Button59 names the command \"Nop\" but has no Tag"};
+        QTest::newRow("a file button with a Tag")
+            << "Button59"
+            << "Tag" << QVariant(tagOf(Opcode::LoadD))
+            << QStringList{"Button59 has Tag " + loadD + " (\"LoadD\") but names no command",
+                           "Button4 and Button59 both have the Tag of \"LoadD\" (Tag " + loadD +
+                               ")"};
+    }
+    void commandButtonsNameTheirCommand() {
+        QFETCH(QString, button);
+        QFETCH(QString, property);
+        QFETCH(QVariant, value);
+        QFETCH(QStringList, faults);
+        QMainWindow window;
+        Ui::TForm1 layout;
+        layout.setupUi(&window);
+        if (!button.isEmpty())
+            window.findChild<QPushButton*>(button)->setProperty(qPrintable(property), value);
+        // As one text, so that a failure shows every fault.
+        QCOMPARE(layoutCommandFaults(window).join('\n'), faults.join('\n'));
     }
 
     // The file buttons have no Tag: a click does their own work and composes no command.
@@ -313,66 +430,78 @@ private slots:
         QVERIFY(messages.isEmpty());
     }
 
-    // Every button against the logic with the same field texts: a wrong Tag or a button
-    // reading the wrong field gives another line.
-    void everyButtonComposesItsCommand() {
-        TForm1 window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QStringList fieldTexts{"11", "22", "33", "44", "5", "6", "seven"};
-        QLineEdit* const edits[] = {
-            window.controlsForTests().Edit1, window.controlsForTests().Edit2,
-            window.controlsForTests().Edit3, window.controlsForTests().Edit4,
-            window.controlsForTests().Edit5, window.controlsForTests().Edit6,
-            window.controlsForTests().Edit7};
-        VectorListing expected;
-        Editor reference(expected);
-        reference.setUp();
-        MemoryFields fields;
-        QMap<int, QPushButton*> byTag;
-        for (QPushButton* button : window.findChildren<QPushButton*>())
-            if (button->property("Tag").isValid())
-                byTag.insert(button->property("Tag").toInt(), button);
-        QCOMPARE(byTag.size(), CommandCount);
-        for (auto command = byTag.cbegin(); command != byTag.cend(); ++command) {
-            for (int i = 0; i < 7; ++i) {
-                edits[i]->setText(fieldTexts[i]);
-                fields.edits[i].setText(fieldTexts[i].toStdString());
-            }
-            QTest::mouseClick(command.value(), Qt::LeftButton);
-            reference.Button1Click(command.key(), fields);
+    // Each command button names the command of its row in ButtonLines and, clicked in an
+    // empty program, inserts its line; a command button without a row fails. Its Tag agrees with
+    // the name (commandButtonsNameTheirCommand), so the Tag is tested too.
+    void everyButtonComposesItsLine_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("line");
+        QStringList listed;
+        for (const auto& row : ButtonLines) {
+            QTest::newRow(row.button) << row.button << QString::fromUtf8(row.caption) << row.command
+                                      << QString::fromUtf8(row.line);
+            listed << row.button;
         }
-        QStringList expectedItems;
-        for (const std::string& line : expected.lines())
-            expectedItems << QString::fromStdString(line);
-        QCOMPARE(items(window.controlsForTests().ListBox1), expectedItems);
-        QCOMPARE(window.controlsForTests().ListBox1->count(), CommandCount + 2);
+        const QString none = "(no row)";
+        for (const veltrix::CommandButton& button : layoutCommandButtons(*bare))
+            if (!listed.contains(QString::fromStdString(button.name)))
+                QTest::addRow("%s has no row", button.name.c_str())
+                    << QString::fromStdString(button.name) << none << none << none;
+    }
+    void everyButtonComposesItsLine() {
+        QFETCH(QString, button);
+        QFETCH(QString, caption);
+        QFETCH(QString, command);
+        QFETCH(QString, line);
+        if (!composer) {
+            composer = std::make_unique<TForm1>();
+            composer->show();
+            QVERIFY(QTest::qWaitForWindowExposed(composer.get()));
+        }
+        TForm1& window = *composer;
+        // New, the last row's line thrown away: the program and its counters as at start.
+        Dialogs::hooks().question = [](QWidget*, const QString&, QMessageBox::StandardButtons,
+                                       QMessageBox::StandardButton) {
+            return QMessageBox::Discard;
+        };
+        QTest::mouseClick(window.findChild<QPushButton*>("Button61"), Qt::LeftButton);
+        for (int i = 0; i < 7; ++i)
+            window.findChild<QLineEdit*>(QString("Edit%1").arg(i + 1))->setText(FieldTexts[i]);
+        auto* pushButton = window.findChild<QPushButton*>(button);
+        QVERIFY(pushButton);
+        QCOMPARE(pushButton->text(), caption);
+        QCOMPARE(pushButton->property(CommandProperty).toString(), command);
+        QTest::mouseClick(pushButton, Qt::LeftButton);
+        QCOMPARE(
+            items(window.findChild<QListWidget*>("ListBox1")),
+            (QStringList{QString(StartMarker.data()), blanks(line), QString(EndMarker.data())}));
         QVERIFY(messages.isEmpty());
     }
 
     // A refused command reaches the message box and changes nothing.
     void refusedClickShowsMessage_data() {
-        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("button");
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("bad hex") << 1 << 1 << "0xZZ"
+        QTest::newRow("bad hex") << "Button1" << 1 << "0xZZ"
                                  << "\"$ZZ\" is an invalid integer";
-        QTest::newRow("label past 255") << 17 << 5 << "255"
+        QTest::newRow("label past 255") << "Button17" << 5 << "255"
                                         << "Label number 256 is outside 0 to 255";
-        QTest::newRow("jump past 255") << 21 << 6 << "300"
+        QTest::newRow("jump past 255") << "Button21" << 6 << "300"
                                        << "Label number 300 is outside 0 to 255";
     }
     void refusedClickShowsMessage() {
-        QFETCH(int, button);
+        QFETCH(QString, button);
         QFETCH(int, field);
         QFETCH(QString, text);
         QFETCH(QString, message);
         TForm1 window;
         auto* edit = window.findChild<QLineEdit*>(QString("Edit%1").arg(field));
         edit->setText(text);
-        QTest::mouseClick(window.findChild<QPushButton*>(QString("Button%1").arg(button)),
-                          Qt::LeftButton);
+        QTest::mouseClick(window.findChild<QPushButton*>(button), Qt::LeftButton);
         QCOMPARE(messages, QStringList{message});
         QCOMPARE(window.controlsForTests().ListBox1->count(), 2);
         QCOMPARE(window.controlsForTests().ListBox1->currentRow(), 1);

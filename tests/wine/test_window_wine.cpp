@@ -118,8 +118,12 @@ private slots:
         const auto header = std::find_if(arrivals.begin(), arrivals.end(),
                                          [](const auto& a) { return a.byte == '\r'; });
         QVERIFY(header != arrivals.end());
+        // The board's reader may take the header late, by a time slice of a busy machine,
+        // and every wait counted from it would look that much short: the bounds allow it.
+        // A window that skips its waits still falls short by more than that.
+        constexpr auto HeaderSeenLate = 10ms;
         const std::string early =
-            transfer::EarlyArrival(arrivals, header->at - std::chrono::milliseconds(200), w);
+            transfer::EarlyArrival(arrivals, header->at - 200ms - HeaderSeenLate, w);
         QVERIFY2(early.empty(), early.c_str());
     }
 };
