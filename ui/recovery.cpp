@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,7 +14,23 @@ namespace {
 // Kept files are small: a program of the board holds 256 instructions.
 constexpr qint64 LargestFile = 64 * 1024 * 1024;
 
-const QRegularExpression SlotName(QStringLiteral("^unsaved-([1-9][0-9]{0,5})\\.recovery$"));
+// The slot of a file named "unsaved-N.recovery", N from 1 to 999999 without a leading zero;
+// 0 for any other name. Read by hand: a regular expression, compiled at the first start's
+// look at the folder, costs the browser build a noticeable part of its start.
+int slotOfName(const QString& name) {
+    const QLatin1String prefix("unsaved-"), suffix(".recovery");
+    if (name.size() <= prefix.size() + suffix.size() || !name.startsWith(prefix) ||
+        !name.endsWith(suffix))
+        return 0;
+    const QStringView digits =
+        QStringView(name).sliced(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (digits.size() > 6 || digits.front() == u'0')
+        return 0;
+    for (const QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return 0;
+    return digits.toInt();
+}
 
 std::unique_ptr<QLockFile> lockOf(const QString& path) {
     auto lock = std::make_unique<QLockFile>(path);
@@ -41,13 +56,10 @@ QString RecoveryFiles::slotPath(int slot, const char* suffix) const {
 
 std::vector<RecoveryFiles::Orphan> RecoveryFiles::orphans() {
     std::vector<Orphan> found;
-    const QStringList names =
-        QDir(folder_).entryList({QStringLiteral("unsaved-*.recovery")}, QDir::Files, QDir::Name);
-    for (const QString& name : names) {
-        const auto match = SlotName.match(name);
-        if (!match.hasMatch())
+    for (const QString& name : QDir(folder_).entryList(QDir::Files, QDir::Name)) {
+        const int slot = slotOfName(name);
+        if (slot == 0)
             continue;
-        const int slot = match.captured(1).toInt();
         if (path_ == slotPath(slot, "recovery"))
             continue;
         std::unique_ptr<QLockFile> lock = lockOf(slotPath(slot, "lock"));

@@ -89,6 +89,7 @@ std::optional<int> startUp(const QStringList& arguments, std::unique_ptr<MainWin
     // window of its own; the files of later starts still go to the first.
     const bool anotherWindow = FileHandOver::windowListens(server);
 
+    setUpPlatformBeforeWindows();
     windows = std::make_unique<MainWindows>();
     if (!anotherWindow)
         windows->handOver.listen(server);

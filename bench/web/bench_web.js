@@ -1,7 +1,7 @@
 // The browser figures of make bench, each against its reference in the same run, in the
-// format of bench_report.h: the page's start against a minimal Qt page, the bytes it loads,
-// a Run of 256 words to the fake board in JavaScript against the
-// protocol's minimum, and one simulator tick.
+// format of bench_report.h: the page's start against a minimal Qt page (as built, and sent
+// compressed as the site's program is), the bytes it loads, a Run of 256 words to the fake
+// board in JavaScript against the protocol's minimum, and one simulator tick.
 //
 //   node bench_web.js DEVTOOLS_URL SITE_URL SITE_DIR WORK_DIR
 'use strict';
@@ -39,8 +39,11 @@ const appShown = "typeof veltrixTestView === 'function' && !!veltrixTestView().c
 
 async function main() {
     const browser = await Browser.connect(devtoolsUrl);
-    const starts = [], references = [];
+    // The reference twice: as built, and served as the site is, whose program the browser
+    // unpacks from brotli while it compiles it.
+    const starts = [], references = [], compressedReferences = [];
     let first;
+    const referenceShown = '!!globalThis.referenceShown';
     for (let i = 0; i < 3; ++i) {
         const app = await load(browser, siteUrl, appShown);
         starts.push(app.ms);
@@ -48,12 +51,17 @@ async function main() {
             first = app;
         else
             await app.v.page.close();
-        const reference = await load(browser, siteUrl + 'reference/qt_reference.html', '!!globalThis.referenceShown');
+        const reference = await load(browser, siteUrl + 'reference/qt_reference.html', referenceShown);
         references.push(reference.ms);
         await reference.v.page.close();
+        const compressed = await load(browser, siteUrl + 'reference-brotli/qt_reference.html', referenceShown);
+        compressedReferences.push(compressed.ms);
+        await compressed.v.page.close();
     }
     report('web: navigation to the shown main window (median)', median(starts), 'ms',
         'minimal Qt page, same Qt', median(references), 'ms');
+    report('web: navigation to the shown main window (median)', median(starts), 'ms',
+        'the same, sent as brotli', median(compressedReferences), 'ms');
 
     const site = ['index.html', 'qtloader.js', ...fs.readdirSync(siteDir).filter((f) => /^veltrix\.\w+\.(js|wasm)$/.test(f))]
         .reduce((sum, f) => sum + fs.statSync(path.join(siteDir, f)).size, 0);

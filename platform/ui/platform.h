@@ -1,13 +1,17 @@
 #pragma once
 // What a platform adds to the start-up once both windows stand and before the main window
-// is shown: nothing on the desktop (portable/ui/platform.cpp); in a browser its fonts, its
-// file dialogs, its port chooser and its storage (web/ui/platform.cpp).
+// is shown: nothing on the desktop (portable/ui/platform.cpp); in a browser its file
+// dialogs, its port chooser and its storage (web/ui/platform.cpp), and its font before that.
 
 class QString;
 class TForm1;
 class TForm2;
 
 void setUpPlatform(TForm1& form1, TForm2& form2);
+
+// What a platform sets before any window is made, so that the windows lay out their texts
+// once: nothing on the desktop; in a browser its font.
+void setUpPlatformBeforeWindows();
 
 // Whether the windows paint on their own while a transfer waits to pace the board. A page
 // goes on during the waits and paints what changed once a frame: painting each word at

@@ -307,6 +307,12 @@ private slots:
         QCOMPARE(window.controlsForTests().ListBox1->currentRow(), 1);
         // The drawing of the installed menu entry, which the desktop finds by the entry's name.
         QVERIFY(!window.windowIcon().pixmap(32, 32).isNull());
+        // Read when first asked for, it is scaled once: at twice the pixels, twice the size.
+        const QIcon icon = window.windowIcon();
+        QCOMPARE(icon.pixmap(QSize(32, 32), 1.0).size(), QSize(32, 32));
+        QCOMPARE(icon.pixmap(QSize(32, 32), 2.0).size(), QSize(64, 64));
+        QCOMPARE(icon.pixmap(QSize(32, 32), 2.0).devicePixelRatio(), 2.0);
+        QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(128, 128)});
         QFile entry(QStringLiteral(VELTRIX_PACKAGING_DIR) + '/' +
                     QGuiApplication::desktopFileName() + ".desktop");
         QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));

@@ -169,6 +169,36 @@ private slots:
         QCOMPARE(recoveryFiles().size(), 2);
     }
 
+    // Only a file named as a window's slot is offered: "unsaved-N.recovery", N from 1 to
+    // 999999 as written, without a leading zero.
+    void onlySlotNamesAreOffered_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("a slot") << "unsaved-7.recovery" << true;
+        QTest::newRow("the highest slot") << "unsaved-999999.recovery" << true;
+        QTest::newRow("slot 0") << "unsaved-0.recovery" << false;
+        QTest::newRow("a leading zero") << "unsaved-07.recovery" << false;
+        QTest::newRow("seven digits") << "unsaved-1000000.recovery" << false;
+        QTest::newRow("no number") << "unsaved-.recovery" << false;
+        QTest::newRow("a letter") << "unsaved-7a.recovery" << false;
+        QTest::newRow("another ending") << "unsaved-7.recovery.old" << false;
+        QTest::newRow("another beginning") << "old-unsaved-7.recovery" << false;
+    }
+    void onlySlotNamesAreOffered() {
+        QFETCH(QString, name);
+        QFETCH(bool, offered);
+        QVERIFY(QDir().mkpath(dataFolder()));
+        veltrix::RecoveryState state;
+        state.lines = {"        <<<", "0x4A00  Nop", "        >>>"};
+        writeBytes(QDir(dataFolder()).filePath(name),
+                   QByteArray::fromStdString(veltrix::recoveryText(state)));
+
+        const Run run = start("yes");
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.questions.size(), offered ? 1 : 0);
+        QCOMPARE(run.lines.size(), offered ? 3 : 2);
+    }
+
     // A file that is not a whole recovery file of this version is never offered; the start
     // says so in one line and goes on.
     void badRecoveryFilesAreIgnored_data() {

@@ -3,6 +3,8 @@
 
 void setUpPlatform(TForm1&, TForm2&) {}
 
+void setUpPlatformBeforeWindows() {}
+
 const bool PaintsDuringWaits = false;
 const bool OwnWindowsAsDialogs = false;
 

@@ -1,8 +1,9 @@
 // The browser as the program's platform, set up once both windows stand. Here: the font the
 // Linux build shows, DejaVu Sans at 9 points (Qt's browser platform carries the file), so
-// that the captions fit their buttons as there; the main window from the page's top left
-// corner; the simulator window as a window of its own size over the main window, not over
-// the whole page. Each other part of the page has a file of its own:
+// that the captions fit their buttons as there, set before the windows; the main window
+// from the page's top left corner; the simulator window as a window of its own size over
+// the main window, not over the whole page. Each other part of the page has a file of its
+// own:
 //   open_and_save.h            Open and Save through the browser
 //   handout_download.h         Export PDF and Print as a downloaded PDF
 //   port_chooser.h             the port selector's entry that opens the browser's chooser
@@ -41,11 +42,16 @@
 const bool PaintsDuringWaits = true;
 const bool OwnWindowsAsDialogs = true;
 
+// Set before the windows are made: set later, each window would lay out its texts again,
+// and repaint once shown.
+void setUpPlatformBeforeWindows() {
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+}
+
 void setUpPlatform(TForm1& form1, TForm2& form2) {
     // The page's C library starts with a mask that takes every permission from a new file:
     // the file of a first Save would be read-only to the next Save of that name.
     ::umask(022);
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
     holdEventsWhileSerialWaits();
     openAndSaveThroughTheBrowser(form1);
     downloadHandouts();
