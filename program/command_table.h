@@ -70,9 +70,11 @@ constexpr int tagOfCommand(std::string_view name) {
 }
 
 // The Tag of the button of `opcode`: tests name a command by it, never by its number.
+// (By the row's index: GCC's sanitizers make a row's address no constant expression.)
 constexpr int tagOf(Opcode opcode) {
-    const OpcodeRow* row = findOpcode(static_cast<std::int32_t>(opcode));
-    return row ? tagOfCommand(row->name) : -1;
+    const auto code = static_cast<std::int32_t>(opcode);
+    const int row = code < 0 || code > 255 ? -1 : detail::RowOfByte.row[code];
+    return row < 0 ? -1 : tagOfCommand(OpcodeTable[static_cast<std::size_t>(row)].name);
 }
 
 namespace detail {
