@@ -72,8 +72,7 @@ constexpr int tagOfCommand(std::string_view name) {
 // The Tag of the button of `opcode`: tests name a command by it, never by its number.
 // (By the row's index: GCC's sanitizers make a row's address no constant expression.)
 constexpr int tagOf(Opcode opcode) {
-    const auto code = static_cast<std::int32_t>(opcode);
-    const int row = code < 0 || code > 255 ? -1 : detail::RowOfByte.row[code];
+    const int row = opcodeRowIndex(static_cast<std::int32_t>(opcode));
     return row < 0 ? -1 : tagOfCommand(OpcodeTable[static_cast<std::size_t>(row)].name);
 }
 

@@ -130,11 +130,15 @@ struct OpcodeIndex {
 inline constexpr OpcodeIndex RowOfByte{};
 } // namespace detail
 
+// The index in OpcodeTable of the opcode `code`; -1 for a value that is no opcode.
+constexpr int opcodeRowIndex(std::int32_t code) {
+    return code < 0 || code > 255 ? -1 : detail::RowOfByte.row[code];
+}
+
 // The row of the opcode `code`; nullptr for a value that is no opcode.
 constexpr const OpcodeRow* findOpcode(std::int32_t code) {
-    if (code < 0 || code > 255 || detail::RowOfByte.row[code] < 0)
-        return nullptr;
-    return &OpcodeTable[detail::RowOfByte.row[code]];
+    const int index = opcodeRowIndex(code);
+    return index < 0 ? nullptr : &OpcodeTable[static_cast<std::size_t>(index)];
 }
 
 namespace detail {
