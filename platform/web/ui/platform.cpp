@@ -22,6 +22,7 @@
 #include "form2.h"
 #include "handout_download.h"
 #include "hold_while_serial_waits.h"
+#include "icons_when_drawn.h"
 #include "input_method.h"
 #include "leaving_the_page.h"
 #include "open_and_save.h"
@@ -35,6 +36,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include <memory>
 #include <sys/stat.h>
@@ -45,6 +48,9 @@ const bool OwnWindowsAsDialogs = true;
 // Set before the windows are made: set later, each window would lay out its texts again,
 // and repaint once shown.
 void setUpPlatformBeforeWindows() {
+    // The main window's menu bar would read the pictures of its overflow button at once.
+    QApplication::setStyle(
+        withOverflowIconsWhenDrawn(QStyleFactory::create(QApplication::style()->name())));
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
 }
 
