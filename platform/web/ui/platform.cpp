@@ -51,7 +51,12 @@ void setUpPlatformBeforeWindows() {
     // The main window's menu bar would read the pictures of its overflow button at once.
     QApplication::setStyle(
         withOverflowIconsWhenDrawn(QStyleFactory::create(QApplication::style()->name())));
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    // Latin text is laid out without the shaper: its first use reads the font's kerning and
+    // ligature tables, a wait of the start before any caption is measured. The captions lose
+    // only their kerning; scripts that need shaping still get it.
+    QFont font(QStringLiteral("DejaVu Sans"), 9);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    QApplication::setFont(font);
 }
 
 void setUpPlatform(TForm1& form1, TForm2& form2) {
