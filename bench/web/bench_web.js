@@ -40,11 +40,12 @@ const appShown = "typeof veltrixTestView === 'function' && !!veltrixTestView().c
 async function main() {
     const browser = await Browser.connect(devtoolsUrl);
     // The reference twice: as built, and served as the site is, whose program the browser
-    // unpacks from brotli while it compiles it.
+    // unpacks from brotli while it compiles it. A start varies by tens of milliseconds from
+    // one load to the next, the reference's more than the page's: the median of five.
     const starts = [], references = [], compressedReferences = [];
     let first;
     const referenceShown = '!!globalThis.referenceShown';
-    for (let i = 0; i < 3; ++i) {
+    for (let i = 0; i < 5; ++i) {
         const app = await load(browser, siteUrl, appShown);
         starts.push(app.ms);
         if (!first)
@@ -58,9 +59,9 @@ async function main() {
         compressedReferences.push(compressed.ms);
         await compressed.v.page.close();
     }
-    report('web: navigation to the shown main window (median)', median(starts), 'ms',
+    report('web: navigation to the shown main window (median of 5)', median(starts), 'ms',
         'minimal Qt page, same Qt', median(references), 'ms');
-    report('web: navigation to the shown main window (median)', median(starts), 'ms',
+    report('web: navigation to the shown main window (median of 5)', median(starts), 'ms',
         'the same, sent as brotli', median(compressedReferences), 'ms');
 
     const site = ['index.html', 'qtloader.js', ...fs.readdirSync(siteDir).filter((f) => /^veltrix\.\w+\.(js|wasm)$/.test(f))]
