@@ -9,7 +9,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { Browser } = require('./cdp.js');
-const { VeltrixPage, check, sleep, openFile, openLines, grantPort, transfer } = require('./page.js');
+const { VeltrixPage, check, sleep, openFile, openLines, grantPort, transfer, transferAndFlush } = require('./page.js');
 
 const [devtoolsUrl, siteUrl, siteDir, artifacts, only] = process.argv.slice(2);
 const root = path.resolve(__dirname, '../..');
@@ -623,8 +623,10 @@ const tests = {
             await v.click(button);
             await sleep(laterMs);
             await v.click(button);
-            await v.until(async () => (await v.view()).edit8 === '' && (await v.board('b.arrivals.length')) > 0,
-                'the transfer and its flush');
+            await transferAndFlush(v).catch(async (e) => {
+                throw new Error(`${e.message}: ${button} clicked twice, ${laterMs} ms apart; ` +
+                    `at the board ${JSON.stringify(await v.board('b.received()'))}`);
+            });
             await sleep(500); // time for a second transfer to begin
             const headers = (await v.board('b.received()')).split(header).length - 1;
             check(headers === 1, `${button}, clicked again after ${laterMs} ms: ${headers} transfers`);

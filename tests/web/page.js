@@ -219,13 +219,19 @@ async function grantPort(v) {
     await v.until(async () => (await v.view()).edit8 === 'COM open', '"COM open" in Edit8');
 }
 
+// Until the bytes of a transfer reached the board and its flush cleared Edit8, a second
+// after it. Read in one go: an Edit8 read before the header and a board read after it
+// would look like the end.
+function transferAndFlush(v, timeoutMs = 20000) {
+    return v.until(() => v.board("b.arrivals.length > 0 && veltrixTestView().edit8 === ''"),
+        'the transfer and its flush', timeoutMs);
+}
+
 // A transfer: its bytes, the modem lines' last change before its header, the arrivals.
 async function transfer(v, button) {
     await v.board('b.clear()');
     await v.click(button);
-    // The flush clears Edit8 a second after the transfer.
-    await v.until(async () => (await v.view()).edit8 === '' && (await v.board('b.arrivals.length')) > 0,
-        'the transfer and its flush', 60000);
+    await transferAndFlush(v, 60000);
     const arrivals = await v.board('b.arrivals');
     const signals = await v.board('b.signals');
     const before = signals.filter((s) => s.at <= arrivals[0].at);
@@ -233,4 +239,4 @@ async function transfer(v, button) {
         bytes: String.fromCharCode(...arrivals.map((a) => a.byte)) };
 }
 
-module.exports = { VeltrixPage, check, sleep, openFile, openLines, grantPort, transfer };
+module.exports = { VeltrixPage, check, sleep, openFile, openLines, grantPort, transfer, transferAndFlush };
