@@ -80,20 +80,27 @@ const Lines ReadInputs{"0x0AF0  Pullup = 240", "0x3F00  A = Pin", "0x4200  Print
                        "0x4200  Print A",      "0x3D00  A = AD1", "0x4200  Print A",
                        "0x3E00  A = AD2",      "0x4200  Print A", "0x4900  End"};
 
-// Waits until process `pid` has its handler for `signal` in place and sleeps: the moment
-// at which a signal finds it waiting for its input or output.
-bool waitsWithHandler(qint64 pid, int signal) {
+// Waits until `process` has its handler for `signal` in place and sleeps: the moment
+// at which a signal finds it waiting for its input or output. Until the kernel is done
+// with its exec, the child still holds this test's handlers, which take SIGQUIT as well:
+// a signal sent then would meet the default action once the exec resets them.
+bool waitsWithHandler(QProcess& process, int signal) {
+    if (!process.waitForStarted(20000))
+        return false;
+    const std::string status = "/proc/" + std::to_string(process.processId()) + "/status";
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-        bool caught = false, sleeps = false;
-        for (std::string line; std::getline(status, line);) {
+        std::ifstream in(status);
+        bool sleeps = false;
+        unsigned long long caught = 0;
+        for (std::string line; std::getline(in, line);) {
             if (line.rfind("State:", 0) == 0)
-                sleeps = line.find('S') != std::string::npos;
+                sleeps = line.find("(sleeping)") != std::string::npos;
             if (line.rfind("SigCgt:", 0) == 0)
-                caught = (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+                caught = std::stoull(line.substr(7), nullptr, 16);
         }
-        if (caught && sleeps)
+        const auto catches = [caught](int s) { return (caught >> (s - 1)) & 1; };
+        if (sleeps && catches(signal) && !catches(SIGQUIT))
             return true;
         std::this_thread::sleep_for(5ms);
     }
@@ -880,7 +887,7 @@ private slots:
         if (modemCall == 0) {
             QProcess process;
             process.start(VELTRIX_CLI, {"upload", "-", "--port", board});
-            QVERIFY(waitsWithHandler(process.processId(), SIGINT));
+            QVERIFY(waitsWithHandler(process, SIGINT));
             QCOMPARE(::kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
             process.write(program.data(), qint64(program.size())); // too late
             process.closeWriteChannel();
@@ -922,7 +929,7 @@ private slots:
         process.start(VELTRIX_CLI, {"check", first, "-", last}); // standard input waits
         QTRY_VERIFY_WITH_TIMEOUT(process.bytesAvailable() > 0 || process.waitForReadyRead(100),
                                  20000);
-        QVERIFY(waitsWithHandler(process.processId(), signal));
+        QVERIFY(waitsWithHandler(process, signal));
         QCOMPARE(::kill(static_cast<pid_t>(process.processId()), signal), 0);
         QVERIFY(process.waitForFinished(20000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -975,7 +982,7 @@ private slots:
                            "--seconds", "1"});
         QTRY_VERIFY_WITH_TIMEOUT(pipe.holdsBytes(), 20000);
         if (command == "run") { // a run that sleeps waits for its write
-            QVERIFY(waitsWithHandler(process.processId(), SIGTERM));
+            QVERIFY(waitsWithHandler(process, SIGTERM));
             QCOMPARE(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
         }
         QVERIFY2(process.waitForFinished(20000), "the write still waits");
